@@ -1,0 +1,366 @@
+#include "platform/clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/stage.h"
+
+namespace escape {
+
+namespace {
+const Symbol& textFieldSymbol() {
+  static const Symbol s{.name = "<text field>", .file = "", .frames = 1};
+  return s;
+}
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+bool Rect::intersects(const Rect& o) const {
+  if (empty() || o.empty()) return false;
+  return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+}
+
+bool Rect::contains(double px, double py) const {
+  return px >= x && px <= x + w && py >= y && py <= y + h;
+}
+
+Transform Transform::operator*(const Transform& r) const {
+  return {a * r.a + c * r.b, b * r.a + d * r.b,       a * r.c + c * r.d,
+          b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
+}
+
+Transform Transform::inverse() const {
+  double det = a * d - b * c;
+  if (det == 0) return {};
+  double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+Clip::Clip(Stage& stage, const Symbol& symbol, const Placement* placement)
+    : stage_(stage), symbol_(&symbol), placement_(placement) {
+  if (placement) {
+    name_ = placement->name;
+    x_ = placement->x;
+    y_ = placement->y;
+    rotation_ = placement->rotation;
+    scaleX_ = placement->scaleX;
+    scaleY_ = placement->scaleY;
+    visible_ = placement->visible;
+    if (placement->textField) {
+      symbol_ = &textFieldSymbol();
+      textField_ = placement->textField;
+      text_ = textField_->text;
+    }
+  }
+  playing_ = symbol_->autoplay && symbol_->frames > 1;
+  reconcileChildren(0, 1);
+}
+
+Clip::~Clip() = default;
+
+std::string Clip::path() const {
+  if (!parent_) return alive_ ? "root" : name_;
+  std::string p = parent_->parent_ ? parent_->path() + "." : "";
+  return p + name_;
+}
+
+std::string Clip::currentLabel() const { return symbol_->labelAt(frame_); }
+
+int Clip::frameOf(std::string_view label) const {
+  auto it = symbol_->labels.find(std::string(label));
+  return it == symbol_->labels.end() ? 0 : it->second;
+}
+
+void Clip::gotoAndStop(int frame) {
+  playing_ = false;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) arrive(frame);
+}
+
+void Clip::gotoAndPlay(int frame) {
+  playing_ = totalFrames() > 1;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) arrive(frame);
+}
+
+void Clip::gotoAndStop(std::string_view label) {
+  if (int f = frameOf(label)) return gotoAndStop(f);
+  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name + "'");
+}
+
+void Clip::gotoAndPlay(std::string_view label) {
+  if (int f = frameOf(label)) return gotoAndPlay(f);
+  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name + "'");
+}
+
+void Clip::nextFrame() {
+  playing_ = false;
+  if (frame_ < totalFrames()) arrive(frame_ + 1);
+}
+
+void Clip::setFrameScript(int frame, FrameScript script) {
+  if (!script) {
+    scripts_.erase(frame);
+    return;
+  }
+  scripts_[frame] = std::move(script);
+  if (frame == frame_ && alive_) {
+    pendingFrame_ = frame;
+    stage_.addPending(shared_from_this());
+  }
+}
+
+void Clip::setFrameScript(std::string_view label, FrameScript script) {
+  if (int f = frameOf(label)) return setFrameScript(f, std::move(script));
+  stage_.warn(path() + ": cannot bind a script to missing label \"" + std::string(label) +
+              "\" of symbol '" + symbol_->name + "'");
+}
+
+bool Clip::hasFrameScript(int frame) const { return scripts_.count(frame) != 0; }
+
+void Clip::arrive(int frame) {
+  if (!alive_) return;  // a destroyed clip no longer moves or runs scripts
+  int old = frame_;
+  frame_ = frame;
+  pendingFrame_ = 0;
+  reconcileChildren(old, frame);
+  auto it = scripts_.find(frame);
+  if (it == scripts_.end()) return;
+  FrameScript script = it->second;  // the script may rebind its own frame
+  auto keep = shared_from_this();
+  script();
+}
+
+void Clip::runPendingScript() {
+  if (!alive_ || pendingFrame_ == 0 || pendingFrame_ != frame_) return;
+  pendingFrame_ = 0;
+  auto it = scripts_.find(frame_);
+  if (it == scripts_.end()) return;
+  FrameScript script = it->second;
+  auto keep = shared_from_this();
+  script();
+}
+
+void Clip::advance() {
+  if (!alive_ || !playing_ || totalFrames() <= 1) return;
+  arrive(frame_ == totalFrames() ? 1 : frame_ + 1);
+}
+
+void Clip::reconcileChildren(int oldFrame, int newFrame) {
+  const auto& placements = symbol_->children;
+  auto indexOf = [&](const Clip& c) { return static_cast<size_t>(c.placement_ - placements.data()); };
+  for (size_t i = 0; i < placements.size(); ++i) {
+    const Placement& p = placements[i];
+    bool was = oldFrame > 0 && p.frames.contains(oldFrame);
+    bool is = p.frames.contains(newFrame);
+    if (was == is) continue;
+    if (was) {
+      auto it = std::find_if(children_.begin(), children_.end(),
+                             [&](const ClipPtr& c) { return c->placement_ == &p; });
+      if (it != children_.end()) {
+        ClipPtr gone = *it;
+        children_.erase(it);
+        gone->destroy();
+      }
+      continue;
+    }
+    const Symbol& sym = p.textField ? textFieldSymbol() : stage_.library().at(p.symbol);
+    auto c = std::make_shared<Clip>(stage_, sym, &p);
+    c->parent_ = this;
+    // Keep timeline children in the order the symbol places them, below script-added ones.
+    auto pos = std::find_if(children_.begin(), children_.end(), [&](const ClipPtr& o) {
+      return !o->placement_ || indexOf(*o) > i;
+    });
+    children_.insert(pos, std::move(c));
+  }
+}
+
+ClipPtr Clip::child(std::string_view name) const {
+  for (const ClipPtr& c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+ClipPtr Clip::find(std::string_view dottedPath) const {
+  ClipPtr cur;
+  const Clip* at = this;
+  size_t start = 0;
+  while (start <= dottedPath.size()) {
+    size_t dot = dottedPath.find('.', start);
+    std::string_view part = dottedPath.substr(start, dot == std::string_view::npos ? dottedPath.npos : dot - start);
+    cur = at->child(part);
+    if (!cur) return nullptr;
+    at = cur.get();
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return cur;
+}
+
+ClipPtr Clip::childAt(int index) const {
+  if (index < 0 || index >= numChildren()) return nullptr;
+  return children_[index];
+}
+
+int Clip::childIndex(const Clip& c) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == &c) return static_cast<int>(i);
+  return -1;
+}
+
+void Clip::setChildIndex(const Clip& c, int index) {
+  int from = childIndex(c);
+  if (from < 0) return;
+  index = std::clamp(index, 0, numChildren() - 1);
+  ClipPtr keep = children_[from];
+  children_.erase(children_.begin() + from);
+  children_.insert(children_.begin() + index, keep);
+}
+
+void Clip::addChild(ClipPtr c) {
+  c->parent_ = this;
+  children_.push_back(std::move(c));
+}
+
+void Clip::destroy() {
+  for (const ClipPtr& c : children_) c->destroy();
+  children_.clear();
+  alive_ = false;
+  parent_ = nullptr;
+  enterFrame_.clear();
+  pendingFrame_ = 0;
+}
+
+void Clip::setRotation(double degrees) {
+  // Rotation is kept in -180..180 like the display lists we mirror.
+  double r = std::fmod(degrees, 360.0);
+  if (r > 180) r -= 360;
+  if (r <= -180) r += 360;
+  rotation_ = r;
+}
+
+bool Clip::visibleOnStage() const {
+  for (const Clip* c = this; c; c = c->parent_) {
+    if (!c->visible_ || !c->alive_) return false;
+  }
+  return true;
+}
+
+const std::string& Clip::text() const { return text_; }
+void Clip::setText(std::string value) { text_ = std::move(value); }
+
+double Clip::value(const std::string& key, double fallback) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+void Clip::on(PointerKind kind, const std::string& key, PointerHandler handler) {
+  for (Listener& l : listeners_)
+    if (l.kind == kind && l.key == key) {
+      l.fn = std::move(handler);
+      return;
+    }
+  listeners_.push_back({kind, key, std::move(handler)});
+}
+
+void Clip::off(PointerKind kind, const std::string& key) {
+  std::erase_if(listeners_, [&](const Listener& l) { return l.kind == kind && l.key == key; });
+}
+
+bool Clip::hasListener(PointerKind kind, const std::string& key) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const Listener& l) { return l.kind == kind && l.key == key; });
+}
+
+bool Clip::hasAnyListener(PointerKind kind) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const Listener& l) { return l.kind == kind; });
+}
+
+void Clip::onEnterFrame(const std::string& key, std::function<void()> fn) {
+  for (auto& [k, f] : enterFrame_)
+    if (k == key) {
+      f = std::move(fn);
+      return;
+    }
+  enterFrame_.emplace_back(key, std::move(fn));
+}
+
+void Clip::offEnterFrame(const std::string& key) {
+  std::erase_if(enterFrame_, [&](const auto& e) { return e.first == key; });
+}
+
+void Clip::dispatchPointer(const PointerEvent& e) {
+  std::vector<PointerHandler> run;
+  for (const Listener& l : listeners_)
+    if (l.kind == e.kind) run.push_back(l.fn);
+  PointerEvent mine = e;
+  mine.current = this;
+  for (const PointerHandler& h : run) h(mine);
+}
+
+void Clip::runEnterFrame() {
+  auto copy = enterFrame_;
+  for (auto& [key, fn] : copy)
+    if (alive_) fn();
+}
+
+Transform Clip::localTransform() const {
+  double r = rotation_ * kPi / 180.0;
+  double cs = std::cos(r), sn = std::sin(r);
+  return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+}
+
+Transform Clip::stageTransform() const {
+  Transform t = localTransform();
+  for (const Clip* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+  return t;
+}
+
+void Clip::boundsInto(const Transform& toStage, Rect& acc, bool& any) const {
+  auto add = [&](Point p) {
+    Point s = toStage.apply(p);
+    if (!any) {
+      acc = {s.x, s.y, 0, 0};
+      any = true;
+      return;
+    }
+    double x0 = std::min(acc.x, s.x), y0 = std::min(acc.y, s.y);
+    double x1 = std::max(acc.x + acc.w, s.x), y1 = std::max(acc.y + acc.h, s.y);
+    acc = {x0, y0, x1 - x0, y1 - y0};
+  };
+  auto addBox = [&](double bx, double by, double bw, double bh) {
+    add({bx, by});
+    add({bx + bw, by});
+    add({bx, by + bh});
+    add({bx + bw, by + bh});
+  };
+  if (textField_) addBox(0, 0, textField_->w, textField_->h);
+  for (const Shape& s : symbol_->shapes) {
+    if (!s.frames.contains(frame_)) continue;
+    if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) {
+      for (Point p : s.points) add(p);
+    } else {
+      addBox(s.x, s.y, s.w, s.h);
+    }
+  }
+  for (const ClipPtr& c : children_)
+    if (c->visible_) c->boundsInto(toStage * c->localTransform(), acc, any);
+}
+
+Rect Clip::stageBounds() const {
+  Rect r;
+  bool any = false;
+  boundsInto(stageTransform(), r, any);
+  return r;
+}
+
+bool Clip::overlaps(const Clip& other) const { return stageBounds().intersects(other.stageBounds()); }
+
+Point Clip::globalToLocal(Point stagePoint) const { return stageTransform().inverse().apply(stagePoint); }
+
+Point Clip::localToGlobal(Point local) const { return stageTransform().apply(local); }
+
+Point Clip::pointerLocal() const { return globalToLocal(stage_.pointer()); }
+
+}  // namespace escape

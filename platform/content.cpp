@@ -1,0 +1,347 @@
+#include "platform/content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace escape {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Symbol::labelAt(int frame) const {
+  std::string best;
+  int bestFrame = 0;
+  for (const auto& [label, f] : labels)
+    if (f <= frame && f > bestFrame) best = label, bestFrame = f;
+  return best;
+}
+
+std::optional<int> Symbol::frameOf(const std::string& label) const {
+  auto it = labels.find(label);
+  if (it == labels.end()) return std::nullopt;
+  return it->second;
+}
+
+const Symbol* Library::find(const std::string& name) const {
+  auto it = symbols.find(name);
+  return it == symbols.end() ? nullptr : &it->second;
+}
+
+const Symbol& Library::at(const std::string& name) const {
+  if (const Symbol* s = find(name)) return *s;
+  throw ContentError("content: no symbol '" + name + "'");
+}
+
+namespace {
+
+// Reads the parts of one file; every error names the file and the symbol.
+class Reader {
+ public:
+  Reader(std::string file, std::string dir) : file_(std::move(file)), dir_(std::move(dir)) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    std::string where = file_;
+    if (!symbol_.empty()) where += ": symbol '" + symbol_ + "'";
+    throw ContentError(where + ": " + what);
+  }
+
+  void setSymbol(std::string s) { symbol_ = std::move(s); }
+
+  double number(const json& o, const char* key, double fallback) const {
+    if (!o.contains(key)) return fallback;
+    if (!o[key].is_number()) fail(std::string("'") + key + "' must be a number");
+    return o[key].get<double>();
+  }
+
+  std::string text(const json& o, const char* key, const std::string& fallback = "") const {
+    if (!o.contains(key)) return fallback;
+    if (!o[key].is_string()) fail(std::string("'") + key + "' must be a text");
+    return o[key].get<std::string>();
+  }
+
+  bool boolean(const json& o, const char* key, bool fallback) const {
+    if (!o.contains(key)) return fallback;
+    if (!o[key].is_boolean()) fail(std::string("'") + key + "' must be true or false");
+    return o[key].get<bool>();
+  }
+
+  Color color(const json& o, const char* key, Color fallback) const {
+    if (!o.contains(key)) return fallback;
+    return parseColor(o[key], key);
+  }
+
+  std::optional<Color> optColor(const json& o, const char* key) const {
+    if (!o.contains(key)) return std::nullopt;
+    return parseColor(o[key], key);
+  }
+
+  Color parseColor(const json& v, const char* key) const {
+    auto bad = [&] { fail(std::string("'") + key + "' must be a colour \"#rrggbb\" or \"#rrggbbaa\""); };
+    if (!v.is_string()) bad();
+    std::string s = v.get<std::string>();
+    if (s.size() != 7 && s.size() != 9) bad();
+    if (s[0] != '#') bad();
+    auto hex = [&](size_t i) {
+      unsigned value = 0;
+      for (size_t k = i; k < i + 2; ++k) {
+        char c = s[k];
+        value *= 16;
+        if (c >= '0' && c <= '9') value += c - '0';
+        else if (c >= 'a' && c <= 'f') value += c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') value += c - 'A' + 10;
+        else bad();
+      }
+      return static_cast<uint8_t>(value);
+    };
+    Color c{hex(1), hex(3), hex(5), 255};
+    if (s.size() == 9) c.a = hex(7);
+    return c;
+  }
+
+  Align align(const json& o, Align fallback) const {
+    std::string a = text(o, "align", "");
+    if (a.empty()) return fallback;
+    if (a == "left") return Align::Left;
+    if (a == "center") return Align::Center;
+    if (a == "right") return Align::Right;
+    fail("'align' must be \"left\", \"center\" or \"right\"");
+  }
+
+  FrameSpan span(const json& o, int frames) const {
+    if (!o.contains("frames")) return {1, frames};
+    const json& f = o["frames"];
+    if (f.is_number_integer()) return {f.get<int>(), f.get<int>()};
+    if (!f.is_array() || f.size() != 2 || !f[0].is_number_integer() || !f[1].is_number_integer())
+      fail("'frames' must be a frame number or [first, last]");
+    return {f[0].get<int>(), f[1].get<int>()};
+  }
+
+  std::vector<Point> points(const json& o) const {
+    std::vector<Point> pts;
+    if (!o.contains("points") || !o["points"].is_array()) fail("a polygon or line needs 'points'");
+    for (const json& p : o["points"]) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        fail("'points' must be a list of [x, y]");
+      pts.push_back({p[0].get<double>(), p[1].get<double>()});
+    }
+    return pts;
+  }
+
+  Shape shape(const json& o, int frames) const {
+    if (!o.is_object()) fail("a drawing must be an object");
+    Shape s;
+    std::string kind = text(o, "shape", "");
+    static const std::map<std::string, ShapeKind> kinds = {{"rect", ShapeKind::Rect},
+                                                           {"ellipse", ShapeKind::Ellipse},
+                                                           {"polygon", ShapeKind::Polygon},
+                                                           {"line", ShapeKind::Line},
+                                                           {"text", ShapeKind::Text}};
+    auto it = kinds.find(kind);
+    if (it == kinds.end())
+      fail("drawing has unknown shape '" + kind + "' (rect, ellipse, polygon, line, text)");
+    s.kind = it->second;
+    s.frames = span(o, frames);
+    s.x = number(o, "x", 0);
+    s.y = number(o, "y", 0);
+    s.w = number(o, "w", 0);
+    s.h = number(o, "h", 0);
+    s.fill = optColor(o, "fill");
+    s.line = optColor(o, "line");
+    s.lineWidth = number(o, "lineWidth", 1);
+    s.radius = number(o, "radius", 0);
+    if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) s.points = points(o);
+    if (s.kind == ShapeKind::Text) {
+      s.text = text(o, "text", "");
+      s.size = number(o, "size", 18);
+      s.align = align(o, Align::Center);
+      s.color = color(o, "color", Color{255, 255, 255, 255});
+    }
+    if ((s.kind == ShapeKind::Rect || s.kind == ShapeKind::Ellipse) && (s.w < 0 || s.h < 0))
+      fail("a drawing's 'w' and 'h' must not be negative");
+    return s;
+  }
+
+  Placement placement(const json& o, int frames) const {
+    if (!o.is_object()) fail("a child must be an object");
+    Placement p;
+    p.name = text(o, "name", "");
+    if (p.name.empty()) fail("a child needs a 'name'");
+    if (p.name.find('.') != std::string::npos) fail("child name '" + p.name + "' contains a dot");
+    p.frames = span(o, frames);
+    p.x = number(o, "x", 0);
+    p.y = number(o, "y", 0);
+    p.rotation = number(o, "rotation", 0);
+    p.scaleX = number(o, "scaleX", 1);
+    p.scaleY = number(o, "scaleY", 1);
+    p.visible = boolean(o, "visible", true);
+    if (o.contains("text")) {
+      const json& t = o["text"];
+      if (!t.is_object()) fail("child '" + p.name + "': 'text' must be an object");
+      TextFieldSpec tf;
+      tf.w = number(t, "w", 100);
+      tf.h = number(t, "h", 24);
+      tf.text = text(t, "value", "");
+      tf.size = number(t, "size", 18);
+      tf.color = color(t, "color", Color{255, 255, 255, 255});
+      tf.align = align(t, Align::Left);
+      p.textField = tf;
+    } else {
+      p.symbol = text(o, "symbol", "");
+      if (p.symbol.empty()) fail("child '" + p.name + "' needs a 'symbol' or a 'text'");
+    }
+    return p;
+  }
+
+  Symbol symbol(const std::string& name, const json& o) {
+    setSymbol(name);
+    if (!o.is_object()) fail("must be an object");
+    Symbol s;
+    s.name = name;
+    s.file = file_;
+    double frames = number(o, "frames", 1);
+    if (frames < 1 || frames != static_cast<int>(frames)) fail("'frames' must be a whole number >= 1");
+    s.frames = static_cast<int>(frames);
+    s.autoplay = boolean(o, "autoplay", false);
+    if (o.contains("labels")) {
+      if (!o["labels"].is_object()) fail("'labels' must map label names to frame numbers");
+      std::set<int> used;
+      for (const auto& [label, f] : o["labels"].items()) {
+        if (!f.is_number_integer()) fail("label '" + label + "' must name a frame number");
+        int frame = f.get<int>();
+        if (frame < 1 || frame > s.frames)
+          fail("label '" + label + "' is on frame " + std::to_string(frame) + ", outside frames 1.." +
+               std::to_string(s.frames));
+        if (!used.insert(frame).second)
+          fail("frame " + std::to_string(frame) + " carries two labels");
+        s.labels[label] = frame;
+      }
+    }
+    if (o.contains("draw")) {
+      if (!o["draw"].is_array()) fail("'draw' must be a list");
+      for (const json& d : o["draw"]) s.shapes.push_back(shape(d, s.frames));
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) fail("'children' must be a list");
+      for (const json& c : o["children"]) s.children.push_back(placement(c, s.frames));
+    }
+    for (const Shape& sh : s.shapes) checkSpan(sh.frames, s.frames, "a drawing");
+    for (const Placement& p : s.children) checkSpan(p.frames, s.frames, "child '" + p.name + "'");
+    for (size_t i = 0; i < s.children.size(); ++i)
+      for (size_t j = i + 1; j < s.children.size(); ++j) {
+        const Placement& a = s.children[i];
+        const Placement& b = s.children[j];
+        if (a.name == b.name && a.frames.first <= b.frames.last && b.frames.first <= a.frames.last)
+          fail("child '" + a.name + "' is placed twice on the same frame");
+      }
+    setSymbol("");
+    return s;
+  }
+
+  void checkSpan(const FrameSpan& f, int frames, const std::string& what) const {
+    if (f.first < 1 || f.last > frames || f.first > f.last)
+      fail(what + " is placed on frames " + std::to_string(f.first) + ".." + std::to_string(f.last) +
+           ", outside frames 1.." + std::to_string(frames));
+  }
+
+  std::string dir() const { return dir_; }
+
+ private:
+  std::string file_;
+  std::string dir_;
+  std::string symbol_;
+};
+
+}  // namespace
+
+void Library_loadFile(Library& into, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ContentError(path + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  Library_loadText(into, text.str(), path);
+}
+
+void Library_loadText(Library& into, const std::string& text, const std::string& path) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw ContentError(path + ": not valid JSON: " + e.what());
+  }
+  Reader r(path, fs::path(path).parent_path().string());
+  if (!doc.is_object()) r.fail("the file must hold one JSON object");
+  if (doc.contains("frameRate")) {
+    double fr = r.number(doc, "frameRate", 24);
+    if (fr < 1 || fr > 240) r.fail("'frameRate' must be between 1 and 240");
+    into.frameRate = static_cast<int>(fr);
+  }
+  if (doc.contains("stage")) {
+    into.stageWidth = r.number(doc["stage"], "width", 800);
+    into.stageHeight = r.number(doc["stage"], "height", 480);
+  }
+  if (doc.contains("root")) into.root = r.text(doc, "root");
+  if (doc.contains("font")) into.fontPath = (fs::path(r.dir()) / r.text(doc, "font")).string();
+  if (doc.contains("sounds")) {
+    if (!doc["sounds"].is_object()) r.fail("'sounds' must map sound names to files");
+    for (const auto& [name, file] : doc["sounds"].items()) {
+      if (!file.is_string()) r.fail("sound '" + name + "' must name a file");
+      fs::path p = fs::path(r.dir()) / file.get<std::string>();
+      if (!fs::exists(p)) r.fail("sound '" + name + "': file " + p.string() + " does not exist");
+      into.sounds[name] = {name, p.string()};
+    }
+  }
+  if (doc.contains("symbols")) {
+    if (!doc["symbols"].is_object()) r.fail("'symbols' must map symbol names to symbols");
+    for (const auto& [name, body] : doc["symbols"].items()) {
+      if (const Symbol* old = into.find(name))
+        r.fail("symbol '" + name + "' is also defined in " + old->file);
+      into.symbols[name] = r.symbol(name, body);
+    }
+  }
+}
+
+void Library_validate(const Library& lib) {
+  if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
+  if (!lib.find(lib.root)) throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
+  for (const auto& [name, s] : lib.symbols)
+    for (const Placement& p : s.children)
+      if (p.symbol.size() && !lib.find(p.symbol))
+        throw ContentError(s.file + ": symbol '" + name + "': child '" + p.name +
+                           "' names unknown symbol '" + p.symbol + "'");
+  // A symbol that contains itself would be instantiated without end.
+  std::map<std::string, int> state;  // 1 = on the path, 2 = done
+  std::function<void(const Symbol&)> visit = [&](const Symbol& s) {
+    state[s.name] = 1;
+    for (const Placement& p : s.children) {
+      if (p.symbol.empty()) continue;
+      int st = state[p.symbol];
+      if (st == 1)
+        throw ContentError(s.file + ": symbol '" + s.name + "': child '" + p.name +
+                           "' contains its own ancestor '" + p.symbol + "'");
+      if (st == 0) visit(lib.at(p.symbol));
+    }
+    state[s.name] = 2;
+  };
+  for (const auto& [name, s] : lib.symbols)
+    if (state[name] == 0) visit(s);
+}
+
+Library Library_loadDir(const std::string& dir) {
+  if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
+  Library lib;
+  for (const fs::path& f : files) Library_loadFile(lib, f.string());
+  Library_validate(lib);
+  return lib;
+}
+
+}  // namespace escape

@@ -1,0 +1,218 @@
+#include "platform/stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace escape {
+
+Stage::Stage(const Library& library) : library_(library) {}
+
+Stage::~Stage() {
+  if (root_) root_->destroy();
+}
+
+ClipPtr Stage::createRoot() {
+  if (root_) root_->destroy();
+  root_ = std::make_shared<Clip>(*this, library_.at(library_.root), nullptr);
+  return root_;
+}
+
+ClipPtr Stage::instantiate(const std::string& symbol) {
+  return std::make_shared<Clip>(*this, library_.at(symbol), nullptr);
+}
+
+ClipPtr Stage::find(std::string_view path) const {
+  if (!root_) return nullptr;
+  if (path == "root") return root_;
+  return root_->find(path);
+}
+
+int64_t Stage::frameIntervalUs() const { return 1000000 / library_.frameRate; }
+
+uint64_t Stage::nextFrameIndex() const { return frames_ + 1; }
+
+void Stage::advanceTo(int64_t us) {
+  for (;;) {
+    // Frame k falls at k / frameRate seconds, computed from the start so nothing drifts.
+    int64_t frameAt = static_cast<int64_t>(nextFrameIndex() * 1000000 / library_.frameRate);
+    int64_t eventAt = clock_.nextEventUs();
+    if (std::min(frameAt, eventAt) > us) break;
+    if (eventAt <= frameAt) {
+      clock_.runDueUntil(eventAt);
+      continue;
+    }
+    clock_.setNow(frameAt);
+    framePass();
+  }
+  clock_.setNow(us);
+}
+
+void Stage::advance(double ms) { advanceTo(clock_.nowUs() + static_cast<int64_t>(std::llround(ms * 1000))); }
+
+void Stage::advanceOneFrame() {
+  advanceTo(static_cast<int64_t>(nextFrameIndex() * 1000000 / library_.frameRate));
+}
+
+void Stage::addPending(const ClipPtr& clip) { pending_.push_back(clip); }
+
+void Stage::framePass() {
+  ++frames_;
+  // 1. scripts of frames bound while shown
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& w : pending)
+    if (auto c = w.lock()) c->runPendingScript();
+
+  // 2. playheads, parents before children, over the tree as it stood at the start
+  std::vector<std::weak_ptr<Clip>> order;
+  if (root_) {
+    std::vector<ClipPtr> stack{root_};
+    while (!stack.empty()) {
+      ClipPtr c = stack.back();
+      stack.pop_back();
+      order.push_back(c);
+      for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(*it);
+    }
+  }
+  for (auto& w : order)
+    if (auto c = w.lock()) c->advance();
+
+  // 3. tweens
+  clock_.stepTweens();
+
+  // 4. per-frame callbacks
+  std::vector<ClipPtr> listeners;
+  for (auto& w : order)
+    if (auto c = w.lock(); c && c->alive() && c->hasEnterFrame()) listeners.push_back(c);
+  for (auto& c : listeners) c->runEnterFrame();
+
+  if (afterFrame_) afterFrame_();
+}
+
+// --- pointer ---
+
+namespace {
+bool shapeContains(const Shape& s, Point p) {
+  switch (s.kind) {
+    case ShapeKind::Ellipse: {
+      if (s.w <= 0 || s.h <= 0) return false;
+      double dx = (p.x - (s.x + s.w / 2)) / (s.w / 2), dy = (p.y - (s.y + s.h / 2)) / (s.h / 2);
+      return dx * dx + dy * dy <= 1.0;
+    }
+    case ShapeKind::Polygon:
+    case ShapeKind::Line: {
+      if (s.points.empty()) return false;
+      double x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
+      for (Point q : s.points) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      }
+      return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+    }
+    case ShapeKind::Rect:
+    case ShapeKind::Text:
+      break;
+  }
+  return p.x >= s.x && p.x <= s.x + s.w && p.y >= s.y && p.y <= s.y + s.h;
+}
+}  // namespace
+
+Clip* Stage::deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const {
+  if (!clip.visible()) return nullptr;
+  Transform t = parentToStage * clip.localTransform();
+  const auto& kids = clip.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (Clip* hit = deepestAt(**it, t, x, y)) return hit;
+  Point local = t.inverse().apply({x, y});
+  if (const auto& tf = clip.textField())
+    if (local.x >= 0 && local.x <= tf->w && local.y >= 0 && local.y <= tf->h) return &clip;
+  for (const Shape& s : clip.symbol().shapes)
+    if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local)) return &clip;
+  return nullptr;
+}
+
+Clip* Stage::hitTarget(double x, double y) const {
+  if (!root_) return nullptr;
+  Clip* deepest = deepestAt(*root_, Transform{}, x, y);
+  if (!deepest) return nullptr;
+  std::vector<Clip*> chain;  // root first
+  for (Clip* c = deepest; c; c = c->parent()) chain.push_back(c);
+  std::reverse(chain.begin(), chain.end());
+  size_t limit = chain.size() - 1;
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (!chain[i]->mouseChildren()) {
+      limit = i;
+      break;
+    }
+  for (size_t i = limit + 1; i-- > 0;)
+    if (chain[i]->mouseEnabled()) return chain[i];
+  return nullptr;
+}
+
+bool Stage::handCursorAt(double x, double y) const {
+  Clip* t = hitTarget(x, y);
+  return t && t->handCursor();
+}
+
+namespace {
+void bubble(Clip* target, PointerKind kind, Point at) {
+  std::vector<ClipPtr> chain;
+  for (Clip* c = target; c; c = c->parent()) chain.push_back(c->shared_from_this());
+  PointerEvent e{kind, target, target, at.x, at.y};
+  for (auto& c : chain) c->dispatchPointer(e);
+}
+}  // namespace
+
+void Stage::pointerDown(double x, double y) {
+  pointer_ = {x, y};
+  Clip* t = hitTarget(x, y);
+  pressed_.reset();
+  if (t) {
+    pressed_ = t->shared_from_this();
+    bubble(t, PointerKind::Press, pointer_);
+  }
+  auto obs = observers_;
+  for (auto& [k, fn] : obs) fn(PointerKind::Press, pointer_);
+}
+
+void Stage::pointerMove(double x, double y) {
+  pointer_ = {x, y};
+  auto obs = observers_;
+  for (auto& [k, fn] : obs) fn(PointerKind::Move, pointer_);
+}
+
+void Stage::pointerUp(double x, double y) {
+  pointer_ = {x, y};
+  Clip* t = hitTarget(x, y);
+  auto pressed = pressed_.lock();
+  pressed_.reset();
+  if (t) {
+    auto keep = t->shared_from_this();
+    bubble(t, PointerKind::Release, pointer_);
+    if (pressed.get() == t && t->alive()) bubble(t, PointerKind::Click, pointer_);
+  }
+  auto obs = observers_;
+  for (auto& [k, fn] : obs) fn(PointerKind::Release, pointer_);
+}
+
+void Stage::observePointer(const std::string& key, PointerObserver fn) {
+  for (auto& [k, f] : observers_)
+    if (k == key) {
+      f = std::move(fn);
+      return;
+    }
+  observers_.emplace_back(key, std::move(fn));
+}
+
+void Stage::unobservePointer(const std::string& key) {
+  std::erase_if(observers_, [&](const auto& o) { return o.first == key; });
+}
+
+void Stage::warn(const std::string& message) {
+  if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
+  warnings_.push_back(message);
+  std::cerr << "warning: " << message << "\n";
+}
+
+}  // namespace escape

@@ -1,0 +1,101 @@
+// The stage: the display tree under one root clip, the clock, the frame pass and pointer input.
+//
+// One frame pass, in this order:
+//   1. scripts left pending by bindings to the shown frame (in binding order);
+//   2. playheads advance, parents before children, running the scripts of entered frames
+//      (clips created during the pass start advancing on the next one);
+//   3. tweens are stepped and finished;
+//   4. per-frame callbacks (`Clip::onEnterFrame`).
+// Drawing is done by the front end after a pass. Frame passes happen every 1000 / frameRate ms.
+//
+// Pointer input at stage coordinates (800 x 480, origin top-left): a press or release goes to
+// the topmost visible clip under the point that draws something there, or, when that clip does
+// not take input, to its nearest ancestor that does; a clip whose ancestor has `mouseChildren`
+// off hands the event to that ancestor. A click is a press and a release on the same clip.
+// Events bubble from the target to the root.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+#include "platform/clock.h"
+#include "platform/content.h"
+
+namespace escape {
+
+class Stage {
+ public:
+  explicit Stage(const Library& library);
+  ~Stage();
+
+  const Library& library() const { return library_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  double width() const { return library_.stageWidth; }
+  double height() const { return library_.stageHeight; }
+
+  /// Creates the root clip from the library's root symbol (frame 1, stopped).
+  ClipPtr createRoot();
+  /// Creates a detached instance of a symbol (for tests and tools).
+  ClipPtr instantiate(const std::string& symbol);
+  ClipPtr root() const { return root_; }
+
+  /// A clip by dotted path from the root ("root" is the root); null when missing.
+  ClipPtr find(std::string_view path) const;
+
+  /// Runs timers, delays and frame passes in time order until `ms` of time have passed.
+  void advance(double ms);
+  /// Same, up to an absolute time.
+  void advanceTo(int64_t us);
+  /// Lets time pass up to and including the next frame pass.
+  void advanceOneFrame();
+  /// Runs one frame pass at the current time.
+  void framePass();
+  int64_t frameIntervalUs() const;
+  uint64_t framesPassed() const { return frames_; }
+  /// Called after every frame pass (the runner's `until`, the window's redraw).
+  void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+
+  // --- pointer ---
+  void pointerDown(double x, double y);
+  void pointerMove(double x, double y);
+  void pointerUp(double x, double y);
+  Point pointer() const { return pointer_; }
+  /// The clip a press at (x, y) would reach, or null.
+  Clip* hitTarget(double x, double y) const;
+  /// Whether the clip a press would reach at (x, y) shows a hand cursor.
+  bool handCursorAt(double x, double y) const;
+
+  /// Observes every press, move and release whatever it reaches (even while input is locked).
+  using PointerObserver = std::function<void(PointerKind kind, Point at)>;
+  void observePointer(const std::string& key, PointerObserver fn);
+  void unobservePointer(const std::string& key);
+
+  /// A content problem met at run time (a missing label); printed once per message on stderr.
+  void warn(const std::string& message);
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // --- used by clips ---
+  void addPending(const ClipPtr& clip);
+
+ private:
+  Clip* deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const;
+  uint64_t nextFrameIndex() const;
+
+  const Library& library_;
+  Clock clock_;
+  ClipPtr root_;
+  std::vector<std::weak_ptr<Clip>> pending_;
+  uint64_t frames_ = 0;
+  Point pointer_;
+  std::weak_ptr<Clip> pressed_;
+  std::function<void()> afterFrame_;
+  std::vector<std::pair<std::string, PointerObserver>> observers_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace escape

@@ -1,0 +1,31 @@
+// A local persistent key-value store opened by name. Values are JSON (numbers, Booleans, texts
+// and nested lists). Writing a record replaces every key at once: the store holds the old record
+// or the new one, never a mix.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace escape {
+
+using Json = nlohmann::json;
+
+class LocalStore {
+ public:
+  virtual ~LocalStore() = default;
+  /// Number of keys held.
+  virtual int size() = 0;
+  /// One value, or nothing when the key is absent or unreadable.
+  virtual std::optional<Json> get(const std::string& key) = 0;
+  /// Every key and value.
+  virtual std::map<std::string, Json> all() = 0;
+  /// Replaces the whole content with `record` and makes it durable before returning.
+  virtual void writeRecord(const std::map<std::string, Json>& record) = 0;
+  /// Removes every key, durably.
+  virtual void clear() = 0;
+};
+
+}  // namespace escape

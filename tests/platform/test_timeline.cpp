@@ -1,0 +1,348 @@
+// The timeline rules the shell, the engine and the levels rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+#include "platform/stage.h"
+
+namespace escape {
+namespace {
+
+// A root of 5 frames ("a1".."a5"); child `kid` lives on frames 2..3 and `always` on every frame;
+// `kid` has 4 frames with labels and a grandchild on its frames 1..4.
+const char* kContent = R"({
+  "frameRate": 10, "root": "Root",
+  "symbols": {
+    "Root": {"frames": 5, "labels": {"a1": 1, "a2": 2, "a3": 3, "a4": 4, "a5": 5},
+             "children": [
+               {"name": "kid", "symbol": "Kid", "frames": [2, 3], "x": 100, "y": 100},
+               {"name": "always", "symbol": "Box", "x": 300, "y": 300}
+             ]},
+    "Kid": {"frames": 4, "labels": {"s1": 1, "s3": 3},
+            "draw": [{"shape": "rect", "x": 0, "y": 0, "w": 50, "h": 50, "fill": "#ff0000"}],
+            "children": [{"name": "inner", "symbol": "Box", "x": 10, "y": 10}]},
+    "Box": {"frames": 2, "draw": [{"shape": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#00ff00"}]},
+    "Player": {"frames": 3, "autoplay": true}
+  }
+})";
+
+class Timeline : public ::testing::Test {
+ protected:
+  Timeline() {
+    Library_loadText(lib, kContent, "test.json");
+    Library_validate(lib);
+    stage = std::make_unique<Stage>(lib);
+    root = stage->createRoot();
+  }
+  // Binds a recording script to each given frame of `c`.
+  void record(const ClipPtr& c, std::vector<int> frames, const std::string& tag) {
+    for (int f : frames) c->setFrameScript(f, [this, tag, f] { log.push_back(tag + std::to_string(f)); });
+  }
+  Library lib;
+  std::unique_ptr<Stage> stage;
+  ClipPtr root;
+  std::vector<std::string> log;
+};
+
+TEST_F(Timeline, test_script_runs_every_time_its_frame_is_entered) {
+  record(root, {2}, "r");
+  root->gotoAndStop(2);
+  root->gotoAndStop(1);
+  root->gotoAndStop("a2");
+  root->gotoAndPlay(1);
+  stage->framePass();  // playing: enters frame 2 again
+  EXPECT_EQ(log, (std::vector<std::string>{"r2", "r2", "r2"}));
+}
+
+TEST_F(Timeline, test_goto_runs_the_target_script_before_returning) {
+  bool ran = false;
+  root->setFrameScript(3, [&] { ran = true; });
+  root->gotoAndStop("a3");
+  EXPECT_TRUE(ran);
+  // A go-to inside a script runs the next script at once, nested.
+  root->setFrameScript(4, [&] {
+    log.push_back("in4");
+    root->gotoAndStop(5);
+    log.push_back("after5");
+  });
+  root->setFrameScript(5, [&] { log.push_back("in5"); });
+  root->gotoAndStop(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"in4", "in5", "after5"}));
+}
+
+TEST_F(Timeline, test_goto_to_the_shown_frame_runs_nothing_and_sets_play_state) {
+  root->gotoAndStop(2);
+  record(root, {2}, "r");
+  stage->framePass();  // the pending run of the fresh binding
+  log.clear();
+  root->gotoAndStop(2);
+  root->gotoAndPlay(2);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(root->isPlaying());
+  root->gotoAndStop(2);
+  EXPECT_FALSE(root->isPlaying());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Timeline, test_binding_the_shown_frame_runs_once_on_the_next_pass) {
+  record(root, {1}, "r");
+  EXPECT_TRUE(log.empty());  // not at once
+  record(root, {1}, "r");    // bound twice before the pass: still one run
+  stage->framePass();
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"r1"}));
+}
+
+TEST_F(Timeline, test_binding_pending_is_dropped_when_the_clip_moves_on) {
+  record(root, {1}, "r");
+  root->gotoAndStop(3);  // moved before the pass
+  stage->framePass();
+  EXPECT_TRUE(log.empty());
+  // Moving away and back by a go-to runs the script on arrival, and only then.
+  record(root, {3}, "s");
+  root->gotoAndStop(4);
+  root->gotoAndStop(3);
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"s3"}));
+}
+
+TEST_F(Timeline, test_a_pending_script_may_stop_a_clip_that_was_played_on) {
+  // The curtain pattern: bound while on "a1", played from "a2" at once; the "a1" script must not
+  // run afterwards and stop it.
+  ClipPtr c = stage->instantiate("Kid");
+  root->addChild(c);
+  bool stopped = false;
+  c->setFrameScript(1, [&] {
+    stopped = true;
+    c->gotoAndStop(1);
+  });
+  c->gotoAndPlay(2);
+  stage->framePass();
+  EXPECT_FALSE(stopped);
+  EXPECT_TRUE(c->isPlaying());
+  EXPECT_EQ(c->currentFrame(), 3);
+}
+
+TEST_F(Timeline, test_playing_clip_runs_every_entered_frame_and_loops) {
+  record(root, {2, 3, 4, 5, 1}, "r");
+  stage->framePass();  // the fresh binding of the shown frame 1 runs here
+  log.clear();
+  root->play();
+  for (int i = 0; i < 5; ++i) stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"r2", "r3", "r4", "r5", "r1"}));
+  // A script that stops the clip ends the segment.
+  log.clear();
+  root->setFrameScript(3, [&] { root->stop(); });
+  root->gotoAndPlay(2);
+  for (int i = 0; i < 4; ++i) stage->framePass();
+  EXPECT_EQ(root->currentFrame(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"r2"}));
+}
+
+TEST_F(Timeline, test_new_clips_stand_on_frame_one_stopped_unless_autoplay) {
+  ClipPtr still = stage->instantiate("Kid");
+  ClipPtr player = stage->instantiate("Player");
+  root->addChild(still);
+  root->addChild(player);
+  EXPECT_FALSE(still->isPlaying());
+  EXPECT_TRUE(player->isPlaying());
+  stage->framePass();
+  EXPECT_EQ(still->currentFrame(), 1);
+  EXPECT_EQ(player->currentFrame(), 2);
+}
+
+TEST_F(Timeline, test_span_child_is_created_anew_on_entering_its_span) {
+  EXPECT_EQ(root->child("kid"), nullptr);
+  root->gotoAndStop(2);
+  ClipPtr first = root->child("kid");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->currentFrame(), 1);
+  EXPECT_EQ(first->x(), 100);
+  // Within the span, what scripts set stays.
+  first->gotoAndStop(3);
+  first->setX(42);
+  first->setVisible(false);
+  root->gotoAndStop(3);
+  EXPECT_EQ(root->child("kid"), first);
+  EXPECT_EQ(first->currentFrame(), 3);
+  EXPECT_EQ(first->x(), 42);
+  // Leaving destroys it; coming back makes a new one at frame 1 from the content.
+  root->gotoAndStop(4);
+  EXPECT_EQ(root->child("kid"), nullptr);
+  EXPECT_FALSE(first->alive());
+  root->gotoAndStop(2);
+  ClipPtr second = root->child("kid");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->currentFrame(), 1);
+  EXPECT_EQ(second->x(), 100);
+  EXPECT_TRUE(second->visible());
+  EXPECT_NE(second->child("inner"), nullptr);
+}
+
+TEST_F(Timeline, test_children_exist_when_the_frame_script_runs) {
+  ClipPtr seen;
+  root->setFrameScript(2, [&] { seen = root->child("kid"); });
+  root->gotoAndStop(2);
+  EXPECT_NE(seen, nullptr);
+}
+
+TEST_F(Timeline, test_destroyed_clip_runs_no_more_scripts) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid");
+  int runs = 0;
+  kid->setFrameScript(2, [&] { ++runs; });
+  kid->setFrameScript(1, [&] { ++runs; });
+  kid->play();
+  root->gotoAndStop(4);
+  kid->gotoAndStop(2);
+  stage->framePass();
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(Timeline, test_labels_current_and_nearest_before) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid");
+  EXPECT_EQ(kid->currentLabel(), "s1");
+  kid->gotoAndStop(2);
+  EXPECT_EQ(kid->currentLabel(), "s1");  // frame 2 has no label: the nearest before
+  kid->gotoAndStop(4);
+  EXPECT_EQ(kid->currentLabel(), "s3");
+  EXPECT_EQ(kid->frameOf("s3"), 3);
+  EXPECT_EQ(kid->frameOf("nope"), 0);
+  kid->nextFrame();  // at the last frame: stays
+  EXPECT_EQ(kid->currentFrame(), 4);
+  kid->gotoAndStop(1);
+  kid->nextFrame();
+  EXPECT_EQ(kid->currentFrame(), 2);
+  EXPECT_FALSE(kid->isPlaying());
+}
+
+TEST_F(Timeline, test_stacking_order) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid"), always = root->child("always");
+  EXPECT_EQ(root->childIndex(*kid), 0);
+  EXPECT_EQ(root->childIndex(*always), 1);
+  root->setChildIndex(*kid, root->numChildren() - 1);  // bring to front
+  EXPECT_EQ(root->childIndex(*kid), 1);
+  root->setChildIndex(*kid, 0);  // put back
+  EXPECT_EQ(root->childAt(0), kid);
+}
+
+TEST_F(Timeline, test_handler_registered_twice_counts_once) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid");
+  int clicks = 0;
+  kid->on(PointerKind::Click, "k", [&](const PointerEvent&) { ++clicks; });
+  kid->on(PointerKind::Click, "k", [&](const PointerEvent&) { ++clicks; });
+  stage->pointerDown(125, 125);
+  stage->pointerUp(125, 125);
+  EXPECT_EQ(clicks, 1);
+  kid->off(PointerKind::Click, "k");
+  stage->pointerDown(125, 125);
+  stage->pointerUp(125, 125);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Timeline, test_events_bubble_from_the_deepest_clip) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid");
+  ClipPtr inner = kid->child("inner");
+  std::vector<std::string> seen;
+  auto rec = [&](std::string who) {
+    return [&seen, who](const PointerEvent& e) { seen.push_back(who + ":" + e.target->name()); };
+  };
+  inner->on(PointerKind::Press, "t", rec("inner"));
+  kid->on(PointerKind::Press, "t", rec("kid"));
+  root->on(PointerKind::Press, "t", rec("root"));
+  stage->pointerDown(115, 115);  // on inner (kid at 100 + inner at 10)
+  EXPECT_EQ(seen, (std::vector<std::string>{"inner:inner", "kid:inner", "root:inner"}));
+  seen.clear();
+  stage->pointerDown(145, 145);  // on kid's own drawing, outside inner
+  EXPECT_EQ(seen, (std::vector<std::string>{"kid:kid", "root:kid"}));
+}
+
+TEST_F(Timeline, test_click_needs_press_and_release_on_the_same_clip) {
+  root->gotoAndStop(2);
+  int clicks = 0;
+  root->child("kid")->on(PointerKind::Click, "c", [&](const PointerEvent&) { ++clicks; });
+  stage->pointerDown(125, 125);
+  stage->pointerUp(310, 310);  // released on `always`
+  stage->pointerDown(310, 310);
+  stage->pointerUp(125, 125);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Timeline, test_input_switches_for_a_clip_and_its_subtree) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid");
+  EXPECT_EQ(stage->hitTarget(115, 115), kid->child("inner").get());
+  kid->setMouseChildren(false);  // descendants hand their events to kid
+  EXPECT_EQ(stage->hitTarget(115, 115), kid.get());
+  kid->setMouseChildren(true);
+  kid->child("inner")->setMouseEnabled(false);  // inner alone: its parent takes it
+  EXPECT_EQ(stage->hitTarget(115, 115), kid.get());
+  // The input lock: one switch over the root reaches everything below.
+  root->setMouseEnabled(false);
+  root->setMouseChildren(false);
+  EXPECT_EQ(stage->hitTarget(115, 115), nullptr);
+  EXPECT_EQ(stage->hitTarget(310, 310), nullptr);
+  root->setMouseEnabled(true);
+  root->setMouseChildren(true);
+  EXPECT_EQ(stage->hitTarget(310, 310), root->child("always").get());
+}
+
+TEST_F(Timeline, test_hidden_clips_take_no_input_and_hand_cursor_follows_target) {
+  root->gotoAndStop(2);
+  ClipPtr always = root->child("always");
+  always->setHandCursor(true);
+  EXPECT_TRUE(stage->handCursorAt(310, 310));
+  always->setVisible(false);
+  EXPECT_EQ(stage->hitTarget(310, 310), nullptr);
+  EXPECT_FALSE(stage->handCursorAt(310, 310));
+}
+
+TEST_F(Timeline, test_bounding_box_overlap_follows_position_and_rotation) {
+  root->gotoAndStop(2);
+  ClipPtr kid = root->child("kid"), always = root->child("always");
+  Rect b = kid->stageBounds();
+  EXPECT_DOUBLE_EQ(b.x, 100);
+  EXPECT_DOUBLE_EQ(b.w, 50);
+  EXPECT_FALSE(kid->overlaps(*always));
+  always->setPosition(140, 140);
+  EXPECT_TRUE(kid->overlaps(*always));
+  always->setPosition(155, 100);  // just right of kid
+  EXPECT_FALSE(kid->overlaps(*always));
+  always->setRotation(90);  // swings left over kid
+  EXPECT_TRUE(kid->overlaps(*always));
+}
+
+TEST_F(Timeline, test_text_fields_and_values) {
+  Library l2;
+  Library_loadText(l2, R"({"root": "R", "symbols": {"R": {"children": [
+      {"name": "Scoretxt", "text": {"w": 80, "h": 20, "value": "0"}, "x": 5, "y": 6}]}}})",
+                   "t.json");
+  Stage s(l2);
+  ClipPtr r = s.createRoot();
+  ClipPtr t = r->child("Scoretxt");
+  ASSERT_TRUE(t && t->isTextField());
+  EXPECT_EQ(t->text(), "0");
+  t->setText("14");
+  EXPECT_EQ(t->text(), "14");
+  t->setValue("num", 3);
+  EXPECT_EQ(t->value("num"), 3);
+  EXPECT_EQ(t->value("missing", -1), -1);
+}
+
+TEST_F(Timeline, test_find_by_path) {
+  root->gotoAndStop(2);
+  EXPECT_EQ(stage->find("kid.inner"), root->child("kid")->child("inner"));
+  EXPECT_EQ(stage->find("root"), root);
+  EXPECT_EQ(stage->find("kid.nope"), nullptr);
+  EXPECT_EQ(stage->find("kid.inner")->path(), "kid.inner");
+}
+
+}  // namespace
+}  // namespace escape
