@@ -28,7 +28,7 @@ $(BENCH)/CMakeCache.txt: | deps
 
 bench: deps $(BENCH)/CMakeCache.txt
 	cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/escape_bench
+	$(BENCH)/escape_bench --benchmark_min_time=0.2
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
