@@ -1,0 +1,92 @@
+// The two sides of the state-table interpreter.
+//
+// `ScriptHost` is what the interpreter asks of the level controller: flags, the engine
+// operations that scripts call, the level's clips and guarded delays. `ScriptRunner` is what the
+// controller asks of the interpreter: bind the scripts of a zoom spot or event clip when its
+// scene is shown, bind a close-up's scripts when it is shown, reset puzzle state, answer field
+// queries. A level file holds both halves: its "tables" (read by the controller) and its
+// "scripts" (read by the interpreter).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/shell_port.h"
+#include "platform/clip.h"
+#include "platform/clock.h"
+
+namespace escape {
+
+/// A level file that cannot be used; the message names the file, the table and the row.
+class LevelDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+
+  // --- flags (tables indexed from 1) ---
+  virtual int hitFlag(int h) const = 0;
+  virtual void setHitFlag(int h) = 0;
+  virtual bool itemTaken(int item) const = 0;
+  virtual int completeFlag(int n) const = 0;
+  virtual void setCompleteFlag(int n, int value) = 0;
+  /// Sets `GME_BTNARR[frame][column]` (column 1..4 = right, left, up, down) and refreshes the
+  /// arrows (`BTN_VISIBLE_FUN`).
+  virtual void showArrow(int frame, int column) = 0;
+
+  // --- engine operations that scripts call ---
+  virtual void DisabledFunc() = 0;
+  virtual void EnabledFunc() = 0;
+  /// Offers the pick-up clips `obj<i>_0` of `holder` for the items of `items`.
+  virtual void SINGLE_OBJECT_PROC_FUN(const ClipPtr& holder, const std::vector<int>& items) = 0;
+  virtual void OBJECT_SPLICE_FUN(int item) = 0;
+  /// Makes the panel icon `md<item>` visible again.
+  virtual void showIcon(int item) = 0;
+  virtual void DOWN_SET_FUN() = 0;
+  virtual void BTN_VISIBLE_FUN() = 0;
+  /// The re-arm pass (`ZOOM_CALL_FUN`) over the zoom range of the scene shown now.
+  virtual void rearmScene() = 0;
+  virtual void REMOVE_LIST() = 0;
+  virtual ClipPtr DOWN_CLIP() const = 0;
+  virtual void setDOWN_CLIP(ClipPtr clip) = 0;
+
+  // --- clips and services ---
+  /// The level clip (`GAME_LEVEL_<n>`).
+  virtual ClipPtr levelClip() const = 0;
+  /// The close-up window `IN_WIN_PAN` (`Z_IN_WIN_CLIP`).
+  virtual ClipPtr closeUpWindow() const = 0;
+  virtual ShellPort& shell() = 0;
+  /// A one-shot delay that does nothing when it ends after the controller was released.
+  virtual void delay(double ms, std::function<void()> fn) = 0;
+  /// A tween whose completion does nothing after the controller was released.
+  virtual void tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,
+                     std::function<void()> done) = 0;
+  /// Wraps a script or handler so that it does nothing once the controller was released.
+  virtual std::function<void()> guard(std::function<void()> fn) = 0;
+};
+
+class ScriptRunner {
+ public:
+  virtual ~ScriptRunner() = default;
+  /// `Z_<n>_FUN`: stores the clip of zoom spot or event clip n and binds its scripts.
+  virtual void bindSpot(int n, const ClipPtr& clip) = 0;
+  /// `IN_WIN_<k>_FUN`: the script of label "a<k>" of the close-up window.
+  virtual void bindCloseUp(int k) = 0;
+  /// Puzzle state back to the level's initial values (order counters and clips).
+  virtual void reset() = 0;
+  /// A field of the scripts under its own name (`Z17_CLICK_COUNT`, `Z12_FIN_ARR`, ...).
+  virtual std::optional<Json> field(const std::string& name) const = 0;
+};
+
+/// Builds the interpreter for the "scripts" section of a level file; throws LevelDataError.
+std::unique_ptr<ScriptRunner> ScriptRunner_create(const Json& scripts, const std::string& file,
+                                                  ScriptHost& host);
+
+}  // namespace escape
