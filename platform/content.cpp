@@ -207,6 +207,12 @@ class Reader {
     if (frames < 1 || frames != static_cast<int>(frames)) fail("'frames' must be a whole number >= 1");
     s.frames = static_cast<int>(frames);
     s.autoplay = boolean(o, "autoplay", false);
+    if (o.contains("clip")) {
+      const json& c = o["clip"];
+      if (!c.is_array() || c.size() != 4 || !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
+        fail("'clip' must be [x, y, w, h]");
+      s.clip = std::array<double, 4>{c[0].get<double>(), c[1].get<double>(), c[2].get<double>(), c[3].get<double>()};
+    }
     if (o.contains("labels")) {
       if (!o["labels"].is_object()) fail("'labels' must map label names to frame numbers");
       std::set<int> used;

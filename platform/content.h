@@ -6,6 +6,7 @@
 // `Library`; symbol names are unique across files. The format is documented in the README.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -80,6 +81,9 @@ struct Symbol {
   int frames = 1;
   std::map<std::string, int> labels;  // label -> frame
   bool autoplay = false;              // whether a new instance plays from frame 1
+  /// When set, what the clip draws and what takes input is cut to this box of its own
+  /// coordinates (x, y, w, h): a window onto content larger than itself (the inventory panel).
+  std::optional<std::array<double, 4>> clip;
   std::vector<Shape> shapes;          // drawn beneath the children
   std::vector<Placement> children;    // in stacking order, bottom first
 

@@ -121,10 +121,14 @@ bool shapeContains(const Shape& s, Point p) {
 Clip* Stage::deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const {
   if (!clip.visible()) return nullptr;
   Transform t = parentToStage * clip.localTransform();
+  Point local = t.inverse().apply({x, y});
+  if (const auto& box = clip.symbol().clip) {
+    const auto& [bx, by, bw, bh] = *box;
+    if (local.x < bx || local.x > bx + bw || local.y < by || local.y > by + bh) return nullptr;
+  }
   const auto& kids = clip.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (Clip* hit = deepestAt(**it, t, x, y)) return hit;
-  Point local = t.inverse().apply({x, y});
   if (const auto& tf = clip.textField())
     if (local.x >= 0 && local.x <= tf->w && local.y >= 0 && local.y <= tf->h) return &clip;
   for (const Shape& s : clip.symbol().shapes)

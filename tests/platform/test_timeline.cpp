@@ -344,5 +344,19 @@ TEST_F(Timeline, test_find_by_path) {
   EXPECT_EQ(stage->find("kid.inner")->path(), "kid.inner");
 }
 
+TEST_F(Timeline, test_clip_box_cuts_input_to_the_window) {
+  Library l2;
+  Library_loadText(l2, R"({"root": "R", "symbols": {
+    "R": {"children": [{"name": "pan", "symbol": "Pan", "x": 100, "y": 100}]},
+    "Pan": {"clip": [0, 0, 50, 50], "children": [
+      {"name": "in", "symbol": "Icon", "x": 10, "y": 10}, {"name": "out", "symbol": "Icon", "x": 10, "y": 80}]},
+    "Icon": {"draw": [{"shape": "rect", "w": 20, "h": 20, "fill": "#ffffff"}]}}})",
+                   "t.json");
+  Stage s(l2);
+  ClipPtr r = s.createRoot();
+  EXPECT_EQ(s.hitTarget(115, 115), r->find("pan.in").get());
+  EXPECT_EQ(s.hitTarget(115, 185), nullptr);  // drawn below the window: cut away
+}
+
 }  // namespace
 }  // namespace escape
