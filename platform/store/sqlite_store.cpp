@@ -1,0 +1,223 @@
+#include "platform/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace escape {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// Settings and schema, run once per connection. WAL with FULL syncs the log on every commit.
+constexpr const char* kSetUp =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=FULL;"
+    "CREATE TABLE IF NOT EXISTS entries("
+    " store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+    " PRIMARY KEY(store, key)) WITHOUT ROWID;";
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& path, std::string_view what) {
+  throw std::runtime_error(std::string(what) + " " + path + ": " + sqlite3_errmsg(db));
+}
+
+// The connection; closed last, after every statement has been finalized.
+struct Connection {
+  sqlite3* db = nullptr;
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { sqlite3_close(db); }
+};
+
+// One prepared statement, run with text parameters bound to ?1..?n.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      Fail(db, path, "cannot prepare a statement on");
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  // Runs to the end, calling `row` on each result row; throws when a step fails.
+  void run(std::initializer_list<std::string_view> params,
+           const std::function<void(sqlite3_stmt*)>& row = {}) {
+    struct Reset {
+      sqlite3_stmt* s;
+      ~Reset() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+      }
+    } reset{stmt_};
+    int index = 1;
+    for (std::string_view p : params)
+      if (sqlite3_bind_text(stmt_, index++, p.data(), static_cast<int>(p.size()), SQLITE_STATIC) !=
+          SQLITE_OK)
+        Fail(db_, path_, "cannot bind a value on");
+    for (;;) {
+      int rc = sqlite3_step(stmt_);
+      if (rc == SQLITE_DONE) return;
+      if (rc != SQLITE_ROW) Fail(db_, path_, "cannot write or read");
+      if (row) row(stmt_);
+    }
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string_view ColumnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  if (!text) return {};
+  return {text, static_cast<size_t>(sqlite3_column_bytes(s, column))};
+}
+
+// A value that is not JSON (written by something else, or damaged) reads as absent.
+std::optional<Json> ParseValue(std::string_view text) {
+  Json v = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+// The open database file with its statements, shared by every store of the file.
+struct Database {
+  std::string path;
+  Connection connection;
+  // Statements after the connection, so that they are finalized before it closes.
+  std::unique_ptr<Statement> begin, commit, rollback, removeAll, insert, count, selectOne,
+      selectAll;
+
+  explicit Database(const std::string& dataDir);
+  sqlite3* db() const { return connection.db; }
+};
+
+// Undoes the transaction unless it was committed (a failed COMMIT may have ended it already).
+class Transaction {
+ public:
+  explicit Transaction(Database& d) : d_(d) { d_.begin->run({}); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (sqlite3_get_autocommit(d_.db())) return;
+    try {
+      d_.rollback->run({});
+    } catch (const std::runtime_error&) {
+      // Nothing more can be done; SQLite rolls an open transaction back on close.
+    }
+  }
+  void commit() { d_.commit->run({}); }
+
+ private:
+  Database& d_;
+};
+
+class SqliteStore : public LocalStore {
+ public:
+  SqliteStore(Database& d, std::string name) : db_(d), name_(std::move(name)) {}
+
+  int size() override {
+    int n = 0;
+    db_.count->run({name_}, [&](sqlite3_stmt* s) { n = sqlite3_column_int(s, 0); });
+    return n;
+  }
+
+  std::optional<Json> get(const std::string& key) override {
+    std::optional<Json> value;
+    db_.selectOne->run({name_, key},
+                       [&](sqlite3_stmt* s) { value = ParseValue(ColumnText(s, 0)); });
+    return value;
+  }
+
+  std::map<std::string, Json> all() override {
+    std::map<std::string, Json> out;
+    db_.selectAll->run({name_}, [&](sqlite3_stmt* s) {
+      if (auto v = ParseValue(ColumnText(s, 1))) out.emplace(std::string(ColumnText(s, 0)), *v);
+    });
+    return out;
+  }
+
+  void writeRecord(const std::map<std::string, Json>& record) override {
+    // Serialise first: a value that cannot be written fails before anything is touched.
+    std::vector<std::pair<std::string_view, std::string>> rows;
+    rows.reserve(record.size());
+    for (const auto& [key, value] : record) {
+      try {
+        rows.emplace_back(key, value.dump());
+      } catch (const Json::exception& e) {
+        throw std::runtime_error("cannot write key \"" + key + "\" of store \"" + name_ + "\" in " +
+                                 db_.path + ": " + e.what());
+      }
+    }
+    Transaction t(db_);
+    db_.removeAll->run({name_});
+    for (const auto& [key, text] : rows) db_.insert->run({name_, key, text});
+    t.commit();
+  }
+
+  void clear() override { db_.removeAll->run({name_}); }
+
+ private:
+  Database& db_;
+  std::string name_;
+};
+
+}  // namespace
+
+struct SqliteStores::Impl {
+  explicit Impl(const std::string& dataDir) : database(dataDir) {}
+  Database database;
+  std::map<std::string, std::unique_ptr<SqliteStore>> stores;
+};
+
+Database::Database(const std::string& dataDir)
+    : path((std::filesystem::path(dataDir) / "stores.db").string()) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec)
+    throw std::runtime_error("cannot open " + path + ": cannot create " + dataDir + ": " +
+                             ec.message());
+  if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK)
+    Fail(connection.db, path, "cannot open");
+  sqlite3_extended_result_codes(db(), 1);
+  sqlite3_busy_timeout(db(), kBusyTimeoutMs);
+  if (sqlite3_exec(db(), kSetUp, nullptr, nullptr, nullptr) != SQLITE_OK)
+    Fail(db(), path, "cannot open");
+  auto prepare = [&](const char* sql) { return std::make_unique<Statement>(db(), path, sql); };
+  begin = prepare("BEGIN IMMEDIATE");
+  commit = prepare("COMMIT");
+  rollback = prepare("ROLLBACK");
+  removeAll = prepare("DELETE FROM entries WHERE store = ?1");
+  insert = prepare("INSERT INTO entries(store, key, value) VALUES (?1, ?2, ?3)");
+  count = prepare("SELECT count(*) FROM entries WHERE store = ?1");
+  selectOne = prepare("SELECT value FROM entries WHERE store = ?1 AND key = ?2");
+  selectAll = prepare("SELECT key, value FROM entries WHERE store = ?1");
+}
+
+SqliteStores::SqliteStores(const std::string& dataDir) : impl_(std::make_unique<Impl>(dataDir)) {}
+
+SqliteStores::~SqliteStores() = default;
+
+LocalStore& SqliteStores::open(const std::string& name) {
+  auto& store = impl_->stores[name];
+  if (!store) store = std::make_unique<SqliteStore>(impl_->database, name);
+  return *store;
+}
+
+}  // namespace escape
