@@ -1,0 +1,84 @@
+// The order puzzle (`Z<n>_ORDER_CLICK`): buttons c1..c<M> clicked in the answer's order, with
+// its glow, mark and rotating variants.
+#include <cctype>
+
+#include "engine/interpreter/runner.h"
+
+namespace escape {
+namespace {
+constexpr double kGlowMs = 300;
+constexpr double kTurnMs = 2000;
+
+std::string orderKey(int n) {
+  return "Z" + std::to_string(n) + "_ORDER_CLICK";
+}
+
+// The button number in a button's name ("c2" -> 2), as the rotating variant reads it.
+int numberInName(const std::string& name) {
+  int v = 0;
+  for (size_t i = 1; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+    v = v * 10 + (name[i] - '0');
+  return v;
+}
+}  // namespace
+
+void Runner::armOrder(int n, const Holder& h) {
+  const OrderPuzzle& p = scripts_.orders.at(n);
+  OrderState& st = orders_[n];
+  st.clicks = 0;
+  st.right = 0;
+  ClipPtr view = resolve(h);
+  if (!view) return;
+  for (int k = 1; k <= p.buttons; ++k) {
+    ClipPtr b = need(view, "c" + std::to_string(k));
+    if (!b) continue;
+    b->stop();
+    b->setValue("num", k);
+    b->gotoAndStop(1);
+    b->setHandCursor(true);
+    b->on(PointerKind::Click, orderKey(n), clickAction([this, n, h, k] { orderClicked(n, h, k); }));
+  }
+}
+
+void Runner::orderClicked(int n, const Holder& h, int k) {
+  trace(orderKey(n));
+  const OrderPuzzle& p = scripts_.orders.at(n);
+  OrderState& st = orders_[n];
+  ClipPtr view = resolve(h);
+  ClipPtr b = need(view, "c" + std::to_string(k));
+  if (!b) return;
+
+  st.clip = b;
+  if (p.variant == OrderPuzzle::Variant::Mark) {
+    b->gotoAndStop(2);  // the mark stays until the puzzle is armed again
+  } else {
+    // The lock holds for the whole glow, so its end finds this button in the order clip.
+    host_.DisabledFunc();
+    host_.delay(kGlowMs, [this, n] { glowEnded(n); });
+    b->setGlow(Glow{});
+  }
+  if (p.variant == OrderPuzzle::Variant::Rotating)
+    if (ClipPtr part = need(view, "Tree")) {
+      double turn = numberInName(b->name()) == 1 ? -360 : 360;
+      host_.tween(part, TweenProp::Rotation, part->rotation() + turn, kTurnMs, Ease::Default,
+                  [this] { host_.EnabledFunc(); });
+    }
+
+  ++st.clicks;
+  int length = static_cast<int>(p.answer.size());
+  if (st.clicks <= length && p.answer[st.clicks - 1] == k && host_.hitFlag(p.clue) == 1) ++st.right;
+  if (st.right != length || st.clicks != length) return;
+  disarmButtons(view, p.buttons, orderKey(n));
+  host_.DisabledFunc();
+  if (p.useUp) host_.OBJECT_SPLICE_FUN(p.useUp);
+  if (p.result) host_.setHitFlag(p.result);
+  playSolve(h, p.delay);
+}
+
+void Runner::glowEnded(int n) {
+  trace(scripts_.orders.at(n).glowEnd);
+  host_.EnabledFunc();
+  if (ClipPtr b = orders_[n].clip) b->setGlow(std::nullopt);
+}
+
+}  // namespace escape

@@ -1,0 +1,80 @@
+// The runner behind ScriptRunner: binding (binder.cpp), steps (verbs.cpp), the puzzle widgets
+// (wheels.cpp, orders.cpp), level functions (functions.cpp) and fields (fields.cpp).
+//
+// Scripts reach their clips through the stored spot clips (`Z_<n>_CLIP`) and the close-up
+// window at the moment they run, never through pointers captured at binding: a clip holds its
+// scripts, so a script holding its clip would keep it alive for ever.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/interpreter/interpreter.h"
+#include "engine/interpreter/script_data.h"
+
+namespace escape {
+
+class Runner final : public ScriptRunner {
+ public:
+  Runner(LevelScripts scripts, ScriptHost& host);
+
+  void bindSpot(int n, const ClipPtr& clip) override;
+  void bindCloseUp(int k) override;
+  void reset() override;
+  std::optional<Json> field(const std::string& name) const override;
+  void setTrace(ScriptTrace trace) { trace_ = std::move(trace); }
+
+ private:
+  struct OrderState {
+    int clicks = 0, right = 0;  // Z<n>_CLICK_COUNT, Z<n>_ORDER_COUNT
+    ClipPtr clip;               // Z<n>_ORDER_CLIP
+  };
+
+  // binder.cpp
+  void spotArrived(int n);
+  void spotOpened(int n);
+  void bindTable(const Table& table, const ClipPtr& clip);
+  void bindSubClip(int n, const std::string& name);
+  /// The clip a table drives, found now; null (with a warning) when the content lacks it.
+  ClipPtr resolve(const Holder& h) const;
+  /// `Z_<n>_CLIP`, null when not bound.
+  ClipPtr spotClip(int n) const;
+  /// A named child, or null with a warning naming the parent.
+  static ClipPtr need(const ClipPtr& parent, const std::string& name);
+
+  // verbs.cpp
+  void run(const std::vector<Step>& steps, const Holder& h);
+  /// One step; false when it ends the row (a guard that held).
+  bool step(const Step& s, const Holder& h);
+  bool holds(const Condition& c) const;
+  void armClick(const Step& s, const Holder& h);
+  void autoClose(double ms, int guardFlag);
+  void escape(int flag);
+  void adSequence();
+  void finalPage();
+  /// A click listener that runs `fn` through the host's guard.
+  PointerHandler clickAction(std::function<void()> fn);
+  void trace(const std::string& name) const;
+
+  // wheels.cpp, orders.cpp
+  void armWheels(int n, const Holder& h);
+  void wheelClicked(int n, const Holder& h, int k);
+  void armOrder(int n, const Holder& h);
+  void orderClicked(int n, const Holder& h, int k);
+  void glowEnded(int n);
+  /// Takes the hand cursor and the click action `key` off buttons c1..c<count> of the clip.
+  static void disarmButtons(const ClipPtr& clip, int count, const std::string& key);
+  /// After `ms`, the clip of `h` plays from "a3" (the solve segment).
+  void playSolve(const Holder& h, double ms);
+
+  // functions.cpp
+  void call(const std::string& name);
+
+  LevelScripts scripts_;
+  ScriptHost& host_;
+  std::map<int, ClipPtr> spots_;  // Z_<n>_CLIP
+  std::map<int, OrderState> orders_;
+  ScriptTrace trace_;
+};
+
+}  // namespace escape
