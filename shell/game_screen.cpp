@@ -1,0 +1,76 @@
+// The game screen ("a5"): the loading curtain, the level clip and its controller, the hint.
+#include "settings.h"
+#include "shell/main_class.h"
+
+namespace escape {
+
+void MainClass::GAME_PROCESS_FUN() {
+  GAME_MC->gotoAndStop("a5");
+  LOADPANCLIP = rootChild("Loadpan_mc");
+  if (LOADPANCLIP) {
+    LOADPANCLIP->gotoAndStop("a1");
+    LOADPANCLIP->setFrameScript("a1", [this] { LOADPANCLIP_1(); });
+    LOADPANCLIP->setFrameScript("a2", [this] { LOADPANCLIP_2(); });
+    LOADPANCLIP->setFrameScript("a3", [this] { LOADPANCLIP_3(); });
+    LOADPANCLIP->setFrameScript("a4", [this] { LOADPANCLIP_4(); });
+    // Leaving "a1" at once cancels its pending script, so the curtain is not stopped there.
+    LOADPANCLIP->gotoAndPlay("a2");
+  }
+  GAMELEVEL_START_FUN();
+  GAME_AD_FUN();
+}
+
+void MainClass::LOADPANCLIP_1() {
+  LOADPANCLIP->gotoAndStop("a1");
+}
+void MainClass::LOADPANCLIP_2() {
+  Main_DisabledFunc();
+}
+void MainClass::LOADPANCLIP_3() {
+  Main_EnabledFunc();
+}
+
+void MainClass::LOADPANCLIP_4() {
+  LOADPANCLIP->gotoAndStop("a4");
+  LOADPANCLIP->gotoAndStop("a1");
+}
+
+void MainClass::GAMELEVEL_START_FUN() {
+  GAME_MC_SUB = rootChild("StartGameMc");
+  if (!GAME_MC_SUB) return;
+  GAME_MC_SUB->gotoAndStop(flags_.LEVEL_NUM);
+  // The script of the frame shown runs on the next frame pass and creates the controller.
+  GAME_MC_SUB->setFrameScript("a1", [this] { LEVEL_1_FUN(); });
+  GAME_MC_SUB->setFrameScript("a2", [this] { LEVEL_2_FUN(); });
+  GAME_MC_SUB->setFrameScript("a3", [this] { LEVEL_3_FUN(); });
+}
+
+void MainClass::LEVEL_FUN(int n) {
+  std::string index = std::to_string(n);
+  GAME_MC_SUB->gotoAndStop("a" + index);
+  GAME_MC_SUB_LEVEL[n] = GAME_MC_SUB->child("MainGameMc" + index);
+  if (Obj[n]) retire(n);
+  if (factory_ && GAME_MC_SUB_LEVEL[n]) Obj[n] = factory_(n, GAME_MC_SUB_LEVEL[n], *this);
+}
+
+void MainClass::releaseController(int level) {
+  if (level >= 1 && level <= 3 && Obj[level]) retire(level);
+}
+
+void MainClass::retire(int level) {
+  Obj[level]->release();
+  // The controller may be releasing itself from one of its own handlers: it is destroyed only
+  // after that handler has returned.
+  retired_.push_back(std::move(Obj[level]));
+  stage_.clock().delay(0, [this] { retired_.clear(); });
+}
+
+void MainClass::HINT_CHECK_FUN() {
+  if (!flags_.HINT_PRESSED) return;
+  flags_.HINT_PRESSED = false;
+  const auto& WalkIdArr = settings::kWalkthroughs;
+  int n = flags_.LEVEL_NUM;
+  if (n >= 1 && n <= 3) platform_.browser.open(WalkIdArr[n]);
+}
+
+}  // namespace escape

@@ -1,0 +1,84 @@
+// The level select page ("a4") and the unlock dialog `level_ad` of levels 2 and 3.
+#include "shell/main_class.h"
+
+namespace escape {
+
+namespace {
+// Whether level n is open in this run: level 1 always, 2 and 3 once unlocked.
+bool levelOpen(const ShellFlags& f, int n) {
+  return n == 1 || (n == 2 && f.LevelAdShow2) || (n == 3 && f.LevelAdShow3);
+}
+}  // namespace
+
+void MainClass::LEVEL_SELECT_PAGE_FUN() {
+  GAME_MC->gotoAndStop("a4");
+  flags_.GAME_STARTED = false;
+  if (!flags_.GAME_ONCE) {
+    flags_.GAME_ONCE = true;
+    banner_new();
+  }
+  if (flags_.addisposed) {
+    flags_.addisposed = false;
+    preloadInterstitialAd();
+  }
+  for (int n = 1; n <= 3; ++n) {
+    ClipPtr button = rootChild("L" + std::to_string(n));
+    if (!button) continue;
+    button->setValue("num", n);
+    button->gotoAndStop(levelOpen(flags_, n) ? 1 : 2);
+    makeButton(button, "SELECT_LEVEL_FUN", [this](Clip& b) { SELECT_LEVEL_FUN(b); });
+  }
+}
+
+// No click sound: the game screen or the dialog follows at once.
+void MainClass::SELECT_LEVEL_FUN(Clip& button) {
+  SELECT_CLIP = button.shared_from_this();
+  flags_.LEVEL_NUM = static_cast<int>(button.value("num"));
+  if (levelOpen(flags_, flags_.LEVEL_NUM))
+    GAME_MC->gotoAndStop("a5");
+  else
+    Ad_Show_Func();
+}
+
+void MainClass::Ad_Show_Func() {
+  ClipPtr dialog = rootChild("level_ad");
+  if (!dialog) return;
+  showDialog(dialog, true);
+  Main_EnabledFunc();
+  makeButton(dialog->child("levelYes"), "Yes_Tween", [this](Clip&) { Yes_Tween(); });
+  makeButton(dialog->child("levelNo"), "No_Tween", [this](Clip&) { No_Tween(); });
+}
+
+void MainClass::Yes_Tween() {
+  // While a rewarded video has ended and its close is not yet reported, Yes opens nothing.
+  if (screen() == "a4" && !flags_.LevelAdShow) {
+    if (flags_.LEVEL_NUM == 2 && !flags_.LevelAdShow2) {
+      flags_.LevelAdShow2 = true;
+      showPendingReward();
+    }
+    if (flags_.LEVEL_NUM == 3 && !flags_.LevelAdShow3) {
+      flags_.LevelAdShow3 = true;
+      showPendingReward();
+    }
+  }
+  // Only a level that is now open shows as open; a locked one keeps its padlock.
+  if (levelOpen(flags_, flags_.LEVEL_NUM))
+    if (ClipPtr button = rootChild("L" + std::to_string(flags_.LEVEL_NUM))) button->gotoAndStop(1);
+  ClipPtr dialog = rootChild("level_ad");
+  showDialog(dialog, false);
+  if (ClipPtr yes = dialog ? dialog->child("levelYes") : nullptr)
+    yes->off(PointerKind::Click, "Yes_Tween");
+}
+
+void MainClass::No_Tween() {
+  ClipPtr dialog = rootChild("level_ad");
+  showDialog(dialog, false);
+  if (ClipPtr no = dialog ? dialog->child("levelNo") : nullptr)
+    no->off(PointerKind::Click, "No_Tween");
+}
+
+void MainClass::Level_next() {
+  GAME_MC->gotoAndStop("a4");
+}
+
+}  // namespace escape

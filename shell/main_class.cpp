@@ -1,0 +1,120 @@
+// Start-up, the shared flags by name, the click sound, the input lock and the helpers the
+// screens share.
+#include "shell/main_class.h"
+
+#include <utility>
+
+namespace escape {
+
+MainClass::MainClass(Stage& stage, Platform& platform, ControllerFactory factory)
+    : stage_(stage), platform_(platform), factory_(std::move(factory)) {}
+
+MainClass::~MainClass() {
+  for (auto& c : Obj)
+    if (c) c->release();
+}
+
+void MainClass::start() {
+  GAME_MC = stage_.createRoot();
+  GAME_MC->stop();
+  GAME_MC->setPosition(0, 0);
+  platform_.device.setHandlers({
+      .activated = [this] { handleActivate(); },
+      .deactivated = [this] { handleDeactivate(); },
+      .resumed = [this] { onResume(); },
+      .key = [this](DeviceKey k) { handleKeys(k); },
+  });
+  adSetUp();
+  preloadInterstitialAd();
+  preloadRewardAd();
+  GAME_START_FUN();
+}
+
+void MainClass::GAME_START_FUN() {
+  GAME_MC->setFrameScript("a1", [this] { MAIN_LOADER_FUN(); });
+  GAME_MC->setFrameScript("a2", [this] { PLAY_PAGE_FUN(); });
+  GAME_MC->setFrameScript("a3", [this] { INSTRUCTION_PAGE_FUN(); });
+  GAME_MC->setFrameScript("a4", [this] { LEVEL_SELECT_PAGE_FUN(); });
+  GAME_MC->setFrameScript("a5", [this] { GAME_PROCESS_FUN(); });
+}
+
+namespace {
+// The Boolean flags under their own names.
+constexpr std::pair<const char*, bool ShellFlags::*> kBoolFlags[] = {
+    {"GAME_STARTED", &ShellFlags::GAME_STARTED},
+    {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
+    {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
+    {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
+    {"gameInterPause", &ShellFlags::gameInterPause},
+    {"GAME_ONCE", &ShellFlags::GAME_ONCE},
+    {"onLoaderStart", &ShellFlags::onLoaderStart},
+    {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
+    {"isBackground", &ShellFlags::isBackground},
+    {"BackPressed", &ShellFlags::BackPressed},
+    {"LoadOnce", &ShellFlags::LoadOnce},
+    {"ExitAdShow", &ShellFlags::ExitAdShow},
+    {"FinalAdShow", &ShellFlags::FinalAdShow},
+    {"LevelCompletbg", &ShellFlags::LevelCompletbg},
+    {"OnAdComplete", &ShellFlags::OnAdComplete},
+    {"addisposed", &ShellFlags::addisposed},
+    {"LevelAdShow", &ShellFlags::LevelAdShow},
+    {"LevelAdShow2", &ShellFlags::LevelAdShow2},
+    {"LevelAdShow3", &ShellFlags::LevelAdShow3},
+};
+}  // namespace
+
+std::optional<Json> MainClass::field(const std::string& name) const {
+  if (name == "LEVEL_NUM") return Json(flags_.LEVEL_NUM);
+  for (const auto& [flagName, member] : kBoolFlags)
+    if (name == flagName) return Json(flags_.*member);
+  return std::nullopt;
+}
+
+LevelController* MainClass::controller() const {
+  for (const auto& c : Obj)
+    if (c) return c.get();
+  return nullptr;
+}
+
+LevelController* MainClass::levelController() const {
+  int n = flags_.LEVEL_NUM;
+  return n >= 1 && n <= 3 ? Obj[n].get() : nullptr;
+}
+
+void MainClass::playSound(const std::string& name) {
+  platform_.sound.play(name);
+}
+
+void MainClass::Main_DisabledFunc() {
+  GAME_MC->setMouseEnabled(false);
+  GAME_MC->setMouseChildren(false);
+}
+
+void MainClass::Main_EnabledFunc() {
+  GAME_MC->setMouseEnabled(true);
+  GAME_MC->setMouseChildren(true);
+}
+
+ClipPtr MainClass::rootChild(const std::string& name) const {
+  return GAME_MC ? GAME_MC->child(name) : nullptr;
+}
+
+std::string MainClass::screen() const {
+  return GAME_MC ? GAME_MC->currentLabel() : "";
+}
+
+void MainClass::makeButton(const ClipPtr& clip, const std::string& key,
+                           std::function<void(Clip&)> fn) {
+  if (!clip) return;
+  clip->setMouseEnabled(true);
+  clip->setHandCursor(true);
+  // The handler gets the clip from the event: holding it here would keep it alive forever.
+  clip->on(PointerKind::Click, key,
+           [fn = std::move(fn)](const PointerEvent& e) { fn(*e.current); });
+}
+
+void MainClass::showDialog(const ClipPtr& dialog, bool shown) {
+  if (dialog) dialog->setPosition(0, shown ? 0 : -800);
+}
+
+}  // namespace escape

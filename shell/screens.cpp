@@ -1,0 +1,71 @@
+// The loader ("a1"), the title page ("a2") and the instructions page ("a3").
+#include "settings.h"
+#include "shell/main_class.h"
+
+namespace escape {
+
+void MainClass::MAIN_LOADER_FUN() {
+  GAME_MC->gotoAndStop("a1");
+  ClipPtr loader = rootChild("mainloadmc");
+  if (!loader) return;
+  loader->setFrameScript("a1", [this] { loader_FUN1(); });
+  loader->setFrameScript("a2", [this] { loader_FUN2(); });
+  loader->setFrameScript("a3", [this] { loader_FUN3(); });
+  loader->setFrameScript("a4", [this] { loader_FUN4(); });
+  loader->setFrameScript("a5", [this] { loader_FUN5(); });
+}
+
+void MainClass::loader_FUN1() {
+  preloadInterstitialAd();
+  if (ClipPtr loader = rootChild("mainloadmc")) loader->gotoAndPlay("a2");
+}
+
+void MainClass::loader_FUN2() {
+  Main_DisabledFunc();
+}
+
+// From here on the device keys open the exit flow instead of quitting.
+void MainClass::loader_FUN3() {
+  flags_.onLoaderStart = true;
+}
+
+void MainClass::loader_FUN4() {
+  if (!flags_.isBackground && !flags_.BackPressed && !flags_.GAME_DEACTIVE)
+    showPendingInterstitial();
+}
+
+void MainClass::loader_FUN5() {
+  Main_EnabledFunc();
+  disposeInterstitial();
+  GAME_MC->gotoAndStop("a2");
+  InterstitialAdFun();
+}
+
+void MainClass::PLAY_PAGE_FUN() {
+  GAME_MC->gotoAndStop("a2");
+  disposeInterstitial();
+  Main_EnabledFunc();
+  makeButton(rootChild("play_btn"), "PLAY_BTN_FUN", [this](Clip& play) {
+    playSound("Button");
+    play.off(PointerKind::Click, "PLAY_BTN_FUN");
+    GAME_MC->gotoAndStop("a3");
+  });
+  makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+}
+
+void MainClass::INSTRUCTION_PAGE_FUN() {
+  GAME_MC->gotoAndStop("a3");
+  makeButton(rootChild("PrivacyClip"), "PRIVACY_FUN", [this](Clip&) {
+    playSound("Button");
+    platform_.browser.open(settings::kPrivacyUrl);
+  });
+  makeButton(rootChild("next_btns"), "NEXT_BTN_FUN", [this](Clip& next) {
+    playSound("Button");
+    next.setHandCursor(false);
+    next.off(PointerKind::Click, "NEXT_BTN_FUN");
+    GAME_MC->gotoAndStop("a4");
+  });
+  makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+}
+
+}  // namespace escape

@@ -1,0 +1,96 @@
+// Start-up, the loader, the title page and the instructions page.
+#include "shell_fixture.h"
+
+namespace escape::test {
+namespace {
+
+TEST_F(ShellTest, test_loader_script_runs_once_after_the_binding) {
+  start(/*android=*/true);
+  EXPECT_EQ(label("root"), "a1");
+  EXPECT_FALSE(stage->root()->isPlaying());
+  // Ad set-up, then the two preloads, all before any frame.
+  EXPECT_EQ(ads.calls(), (std::vector<std::string>{"setUp", "prepareBanner", "prepareInterstitial",
+                                                   "loadInterstitial", "loadRewarded"}));
+  EXPECT_FALSE(clip("mainloadmc")->isPlaying());
+
+  stage->advanceOneFrame();  // the root's "a1" script binds the loader
+  EXPECT_FALSE(clip("mainloadmc")->isPlaying());
+  stage->advanceOneFrame();  // the loader's "a1" script: preload, play from "a2"
+  EXPECT_TRUE(clip("mainloadmc")->isPlaying());
+  EXPECT_EQ(label("mainloadmc"), "a2");
+  EXPECT_TRUE(locked());
+
+  untilLabel("mainloadmc", "a3");
+  EXPECT_EQ(ads.count("prepareInterstitial"), 2) << "the loader started more than once";
+  EXPECT_TRUE(flags().onLoaderStart);
+}
+
+TEST_F(ShellTest, test_input_is_locked_from_loader_a2_until_the_title_page) {
+  start();
+  std::map<std::string, std::set<bool>> lockByLabel;
+  while (label("root") == "a1") {
+    lockByLabel[label("mainloadmc")].insert(locked());
+    stage->advanceOneFrame();
+  }
+  EXPECT_EQ(lockByLabel["a1"], std::set<bool>{false});
+  for (const char* l : {"a2", "a3", "a4"}) EXPECT_EQ(lockByLabel[l], std::set<bool>{true}) << l;
+  EXPECT_EQ(label("root"), "a2");
+  EXPECT_FALSE(locked());
+}
+
+TEST_F(ShellTest, test_off_android_the_loader_reaches_the_title_by_its_own_end) {
+  start();
+  untilLabel("root", "a2");
+  EXPECT_TRUE(ads.calls().empty()) << "no ad call off Android";
+  // The loader lasts about three seconds of content.
+  EXPECT_NEAR(stage->clock().nowMs(), 3000, 300);
+}
+
+TEST_F(ShellTest, test_on_android_the_title_follows_one_second_after_the_loader_ad) {
+  start(/*android=*/true);
+  until([&] { return ads.count("showInterstitial") == 1; });
+  double askedAt = stage->clock().nowMs();
+  EXPECT_EQ(label("mainloadmc"), "a4");
+  untilLabel("root", "a2");
+  double after = stage->clock().nowMs() - askedAt;
+  EXPECT_GE(after, 1000);
+  EXPECT_LT(after, 1000 + 1000.0 / 24 + 1);
+  EXPECT_FALSE(locked());
+}
+
+TEST_F(ShellTest, test_title_and_instructions_buttons) {
+  start();
+  untilLabel("root", "a2");
+  EXPECT_TRUE(clip("play_btn")->handCursor());
+  tap("rateBtn");
+  EXPECT_EQ(label("root"), "a2") << "rate only plays the click sound";
+  EXPECT_EQ(sound.names, std::vector<std::string>{"Button"});
+
+  tap("play_btn");
+  EXPECT_EQ(label("root"), "a3");
+  tap("rateBtn");
+  tap("PrivacyClip");
+  EXPECT_EQ(browser.urls, std::vector<std::string>{settings::kPrivacyUrl});
+  EXPECT_EQ(label("root"), "a3");
+  tap("next_btns");
+  EXPECT_EQ(label("root"), "a4");
+  EXPECT_EQ(sound.played(), 5);
+}
+
+TEST_F(ShellTest, test_field_answers_every_flag_by_its_name) {
+  start();
+  flags().LevelAdShow2 = true;
+  flags().LEVEL_NUM = 3;
+  EXPECT_EQ(shell->field("LevelAdShow2"), Json(true));
+  EXPECT_EQ(shell->field("LevelAdShow3"), Json(false));
+  EXPECT_EQ(shell->field("LEVEL_NUM"), Json(3));
+  for (const char* name :
+       {"GAME_STARTED", "HOME_PRESSED", "HINT_PRESSED", "GAME_DEACTIVE", "gameInterPause",
+        "GAME_ONCE", "onLoaderStart", "OnLoaderComplete", "isBackground", "BackPressed", "LoadOnce",
+        "ExitAdShow", "FinalAdShow", "LevelCompletbg", "OnAdComplete", "addisposed", "LevelAdShow"})
+    EXPECT_EQ(shell->field(name), Json(false)) << name;
+  EXPECT_EQ(shell->field("Score"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace escape::test
