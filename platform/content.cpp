@@ -207,6 +207,7 @@ class Reader {
     if (frames < 1 || frames != static_cast<int>(frames)) fail("'frames' must be a whole number >= 1");
     s.frames = static_cast<int>(frames);
     s.autoplay = boolean(o, "autoplay", false);
+    s.pointer = boolean(o, "pointer", true);
     if (o.contains("clip")) {
       const json& c = o["clip"];
       if (!c.is_array() || c.size() != 4 || !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))

@@ -84,6 +84,9 @@ struct Symbol {
   /// When set, what the clip draws and what takes input is cut to this box of its own
   /// coordinates (x, y, w, h): a window onto content larger than itself (the inventory panel).
   std::optional<std::array<double, 4>> clip;
+  /// Whether the symbol's own drawings take pointer input; false for decoration that must not
+  /// swallow taps meant for what lies beneath (a curtain sliding open). Children are unaffected.
+  bool pointer = true;
   std::vector<Shape> shapes;          // drawn beneath the children
   std::vector<Placement> children;    // in stacking order, bottom first
 

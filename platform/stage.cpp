@@ -131,6 +131,7 @@ Clip* Stage::deepestAt(Clip& clip, const Transform& parentToStage, double x, dou
     if (Clip* hit = deepestAt(**it, t, x, y)) return hit;
   if (const auto& tf = clip.textField())
     if (local.x >= 0 && local.x <= tf->w && local.y >= 0 && local.y <= tf->h) return &clip;
+  if (!clip.symbol().pointer) return nullptr;
   for (const Shape& s : clip.symbol().shapes)
     if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local)) return &clip;
   return nullptr;

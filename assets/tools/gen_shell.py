@@ -216,7 +216,8 @@ def curtain():
         offset = round(400 * (1 - math.cos(t * math.pi / 2)) ** 0.8, 1)
         draw += curtain_half(-offset, f) + curtain_half(400 + offset, f)
         draw.append(rect(0, 0, W, 14, "#a0783c", frames=f))
-    return {"frames": CURTAIN_FRAMES, "labels": CURTAIN_LABELS, "draw": draw}
+    # The input lock guards the closed part; while it opens, taps reach the room beneath.
+    return {"frames": CURTAIN_FRAMES, "labels": CURTAIN_LABELS, "pointer": False, "draw": draw}
 
 
 # --- level clips: room 1 lives in level1.json; rooms 2 and 3 are placeholders ---

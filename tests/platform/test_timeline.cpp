@@ -358,5 +358,18 @@ TEST_F(Timeline, test_clip_box_cuts_input_to_the_window) {
   EXPECT_EQ(s.hitTarget(115, 185), nullptr);  // drawn below the window: cut away
 }
 
+TEST_F(Timeline, test_decoration_that_takes_no_pointer_lets_taps_through) {
+  Library l2;
+  Library_loadText(l2, R"({"root": "R", "symbols": {
+    "R": {"children": [{"name": "button", "symbol": "Icon"}, {"name": "veil", "symbol": "Veil"}]},
+    "Veil": {"pointer": false, "draw": [{"shape": "rect", "w": 800, "h": 480, "fill": "#000000"}]},
+    "Icon": {"draw": [{"shape": "rect", "w": 20, "h": 20, "fill": "#ffffff"}]}}})",
+                   "t.json");
+  Stage s(l2);
+  ClipPtr r = s.createRoot();
+  EXPECT_EQ(s.hitTarget(10, 10), r->child("button").get());  // the veil lies on top
+  EXPECT_EQ(s.hitTarget(100, 100), nullptr);
+}
+
 }  // namespace
 }  // namespace escape

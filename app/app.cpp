@@ -1,0 +1,68 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "levels/levels.h"
+#include "settings.h"
+#include "shell/main_class.h"
+
+namespace escape {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Loads the files of one directory over `lib`: the directory's own symbols and sounds replace
+// those of the same name, and the settings it names (frame rate, stage, root, font) win. Within
+// one directory a symbol may be defined once only, as for any content directory.
+void loadOver(Library& lib, const std::string& dir) {
+  if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
+  std::sort(files.begin(), files.end());
+  Library layer;
+  layer.frameRate = lib.frameRate;
+  layer.stageWidth = lib.stageWidth;
+  layer.stageHeight = lib.stageHeight;
+  layer.root = lib.root;
+  layer.fontPath = lib.fontPath;
+  for (const fs::path& f : files) Library_loadFile(layer, f.string());
+  for (auto& [name, symbol] : layer.symbols) lib.symbols[name] = std::move(symbol);
+  for (auto& [name, sound] : layer.sounds) lib.sounds[name] = std::move(sound);
+  lib.frameRate = layer.frameRate;
+  lib.stageWidth = layer.stageWidth;
+  lib.stageHeight = layer.stageHeight;
+  lib.root = layer.root;
+  lib.fontPath = layer.fontPath;
+}
+
+}  // namespace
+
+std::unique_ptr<Library> App_loadContent(const AppOptions& options) {
+  std::vector<std::string> dirs = options.contentDirs;
+  if (dirs.empty()) dirs.push_back(settings::kAssetsDir);
+  auto lib = std::make_unique<Library>();
+  for (const std::string& dir : dirs) loadOver(*lib, dir);
+  Library_validate(*lib);
+  return lib;
+}
+
+App::App(const Library& library, Platform& platform, const AppOptions& options)
+    : platform_(platform), stage_(std::make_unique<Stage>(library)) {
+  shell_ = std::make_unique<MainClass>(*stage_, platform_, Levels_factory(options.levelTables));
+}
+
+App::~App() {
+  // The shell and its controller go before the stage whose clips they hold.
+  shell_.reset();
+  stage_.reset();
+}
+
+void App::start() {
+  shell_->start();
+}
+
+}  // namespace escape

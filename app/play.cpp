@@ -1,0 +1,326 @@
+// `escape play`: the game in a window. The stage is stretched to the window on both axes, real
+// time drives the clock, the mouse or a finger is the pointer, Escape/Backspace, F1 and F3 are
+// the device's back, menu and search keys, and losing the window sends the app to the
+// background.
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "app/app.h"
+#include "app/command.h"
+#include "app/play_input.h"
+#include "app/record.h"
+#include "platform/headless/headless.h"
+#include "platform/render/render.h"
+#include "platform/sdl/desktop.h"
+#include "platform/store/sqlite_store.h"
+
+namespace escape {
+
+namespace {
+
+const char* kUsage =
+    "play [--size WxH] [--fullscreen] [--frames N] [--record FILE] [--data-dir DIR] [--android] "
+    "[--offline]";
+
+struct PlayOptions {
+  int width = 800, height = 480;
+  bool fullscreen = false;
+  long frames = 0;  // 0: until the window closes or the app exits
+  std::string record;
+  std::string dataDir;
+  bool android = false, offline = false;
+};
+
+bool parseInt(std::string_view s, long& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// The options, or what is wrong with them.
+std::optional<std::string> parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--android") {
+      o.android = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--size") {
+      auto v = value();
+      size_t x = v ? v->find('x') : std::string::npos;
+      long w, h;
+      if (x == std::string::npos || !parseInt(std::string_view(*v).substr(0, x), w) ||
+          !parseInt(std::string_view(*v).substr(x + 1), h) || w < 16 || h < 16 || w > 16384 ||
+          h > 16384)
+        return "--size takes WIDTHxHEIGHT in pixels, 16 to 16384 each (for example 1280x768)";
+      o.width = static_cast<int>(w), o.height = static_cast<int>(h);
+    } else if (a == "--frames") {
+      auto v = value();
+      if (!v || !parseInt(*v, o.frames) || o.frames < 1)
+        return "--frames takes a number of frames >= 1";
+    } else if (a == "--record" || a == "--data-dir") {
+      auto v = value();
+      if (!v || v->empty()) return a + " takes a path";
+      (a == "--record" ? o.record : o.dataDir) = *v;
+    } else {
+      return "unknown argument '" + a + "'";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string defaultDataDir() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return (fs::path(xdg) / "escape-rooms").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".local" / "share" / "escape-rooms").string();
+}
+
+int noDisplay(const char* why) {
+  std::cerr << "escape play: cannot open a window: " << why
+            << "\n  The window needs a display: run it in a desktop session, or set DISPLAY to a "
+               "running X server\n  (for example `Xvfb :5 & DISPLAY=:5 escape play`).\n  To play "
+               "without a window, write the taps in a scenario and use `escape run FILE`.\n";
+  return 2;
+}
+
+// The window and its renderer, released in the right order.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* hand = nullptr;
+  ~Window() {
+    if (hand) SDL_FreeCursor(hand);
+    if (arrow) SDL_FreeCursor(arrow);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+std::optional<DeviceKey> deviceKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      return DeviceKey::Back;
+    case SDLK_F1:
+    case SDLK_MENU:
+      return DeviceKey::Menu;
+    case SDLK_F3:
+    case SDLK_AC_SEARCH:
+      return DeviceKey::Search;
+    default:
+      return std::nullopt;
+  }
+}
+
+class WindowEvents {
+ public:
+  WindowEvents(Window& w, const Library& lib, Stage& stage, PlayInput& input, DesktopDevice& device)
+      : w_(w), lib_(lib), stage_(stage), input_(input), device_(device) {}
+
+  // Handles one window event; false when the window was closed.
+  bool handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            device_.setInFront(false);
+            input_.setActive(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            device_.setInFront(true);
+            input_.setActive(true);
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input_.press(fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input_.move(fromWindow(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input_.release(fromWindow(e.button.x, e.button.y));
+        break;
+      // One finger is the pointer; others are ignored while it is down.
+      case SDL_FINGERDOWN:
+        if (!finger_) {
+          finger_ = e.tfinger.fingerId;
+          input_.press(fromTouch(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ == e.tfinger.fingerId) input_.move(fromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (finger_ == e.tfinger.fingerId) {
+          finger_.reset();
+          input_.release(fromTouch(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_KEYDOWN:
+        // The key's own meaning (Escape closing things) is not acted on: the game decides.
+        if (!e.key.repeat)
+          if (auto k = deviceKey(e.key.keysym.sym)) input_.key(*k);
+        break;
+    }
+    return true;
+  }
+
+  // The hand over controls that have one, where the mouse is now.
+  void updateCursor() {
+    bool hand = false;
+    if (SDL_GetMouseFocus() == w_.window) {
+      int x, y;
+      SDL_GetMouseState(&x, &y);
+      Point p = fromWindow(x, y);
+      hand = stage_.handCursorAt(p.x, p.y);
+    }
+    if (hand != handShown_) {
+      SDL_SetCursor(hand ? w_.hand : w_.arrow);
+      handShown_ = hand;
+    }
+  }
+
+ private:
+  // Window pixels to stage units: the stage fills the window on both axes.
+  Point fromWindow(int x, int y) const {
+    int ww, wh;
+    SDL_GetWindowSize(w_.window, &ww, &wh);
+    return {x * lib_.stageWidth / std::max(ww, 1), y * lib_.stageHeight / std::max(wh, 1)};
+  }
+  Point fromTouch(float x, float y) const { return {x * lib_.stageWidth, y * lib_.stageHeight}; }
+
+  Window& w_;
+  const Library& lib_;
+  Stage& stage_;
+  PlayInput& input_;
+  DesktopDevice& device_;
+  std::optional<SDL_FingerID> finger_;
+  bool handShown_ = false;
+};
+
+int64_t microsSince(uint64_t start) {
+  return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
+                              SDL_GetPerformanceFrequency());
+}
+
+int Play_main(const std::vector<std::string>& args) {
+  PlayOptions o;
+  if (auto err = parseOptions(args, o)) {
+    std::cerr << "escape play: " << *err << "\nusage: escape " << kUsage << "\n";
+    return 2;
+  }
+  std::unique_ptr<Library> lib;
+  try {
+    lib = App_loadContent({});
+  } catch (const ContentError& e) {
+    std::cerr << "escape play: " << e.what() << "\n";
+    return 2;
+  }
+  // The screen saver is the game's to switch (it keeps the screen awake while in front).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+  Window w;
+  // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
+  std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
+    return noDisplay("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+  w.window = SDL_CreateWindow(
+      "Escape Rooms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+      SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (!w.window) return noDisplay(SDL_GetError());
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) return noDisplay(SDL_GetError());
+  w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  w.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  Recorder recorder;
+  std::unique_ptr<SqliteStores> stores;
+  try {
+    stores = std::make_unique<SqliteStores>(o.dataDir);
+    if (!o.record.empty())
+      recorder.open(o.record,
+                    std::string("# played with `escape play`; replay with `escape run") +
+                        (o.android ? " --android" : "") + (o.offline ? " --offline" : "") +
+                        " FILE`\n# the saves at the start were those of " + o.dataDir + "\n");
+  } catch (const std::exception& e) {
+    std::cerr << "escape play: " << e.what() << "\n";
+    return 2;
+  }
+
+  SdlSound sound(*lib);
+  DesktopBrowser browser;
+  DesktopNetwork network(o.offline);
+  DesktopDevice device(o.android);
+  std::unique_ptr<AdClient> ads;
+  if (o.android)
+    ads = std::make_unique<RecordingAdClient>();
+  else
+    ads = std::make_unique<NullAdClient>();
+  Platform platform{sound, browser, network, device, *ads, *stores};
+  {
+    App app(*lib, platform, AppOptions{});
+    Stage& stage = app.stage();
+    Renderer renderer(w.renderer, lib->fontPath);
+    PlayInput input(stage, device, recorder);
+    WindowEvents events(w, *lib, stage, input, device);
+    app.start();
+    network.watch(stage.clock());
+    // The app starts in front.
+    if (const auto& activated = device.handlers().activated) activated();
+
+    const uint64_t start = SDL_GetPerformanceCounter();
+    long drawn = 0;
+    bool open = true;
+    while (open && !device.exited()) {
+      input.advanceTo(microsSince(start));
+      SDL_Event e;
+      while (open && !device.exited() && SDL_PollEvent(&e)) open = events.handle(e);
+      if (!open || device.exited()) break;
+      int ow, oh;
+      SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+      renderer.draw(stage, ow, oh);
+      SDL_RenderPresent(w.renderer);
+      events.updateCursor();
+      if (o.frames && ++drawn >= o.frames) break;
+      // Sleep until the next frame pass or timer, or until the person does something.
+      int64_t next = std::min<int64_t>(
+          static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib->frameRate),
+          stage.clock().nextEventUs());
+      int64_t waitMs = (next - microsSince(start)) / 1000;
+      if (waitMs > 0)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
+    }
+    recorder.finish(stage.clock().nowUs());
+  }
+  return 0;
+}
+
+const Command kPlay{"play", kUsage, &Play_main};
+
+}  // namespace
+
+}  // namespace escape

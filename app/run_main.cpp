@@ -1,0 +1,105 @@
+// `escape run`: plays the app headless on a virtual clock, driven by a scenario file.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "app/app_args.h"
+#include "app/command.h"
+#include "app/run_play.h"
+#include "app/run_session.h"
+
+namespace escape::run {
+
+namespace {
+
+constexpr const char* kUsage =
+    "run [--android] [--offline] [--data-dir DIR] [--content DIR]... [--level N=FILE]... FILE|-";
+
+struct Args {
+  RunOptions options;
+  std::optional<std::string> dataDir;
+  std::string file;
+};
+
+// Throws std::invalid_argument naming what is wrong.
+Args parse(const std::vector<std::string>& argv) {
+  Args a;
+  a.options.app = AppArgs_defaults();
+  std::optional<std::string> file;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    if (AppArgs_read(argv, i, a.options.app)) continue;
+    if (arg == "--android")
+      a.options.android = true;
+    else if (arg == "--offline")
+      a.options.offline = true;
+    else if (arg == "--data-dir" && i + 1 < argv.size())
+      a.dataDir = argv[++i];
+    else if (arg.starts_with("--"))
+      throw std::invalid_argument(arg == "--data-dir" ? "--data-dir needs a value"
+                                                      : "unknown option " + arg);
+    else if (file)
+      throw std::invalid_argument("one scenario file only, found '" + arg + "'");
+    else
+      file = arg;
+  }
+  if (!file) throw std::invalid_argument("no scenario file");
+  a.file = *file;
+  return a;
+}
+
+std::optional<std::string> readScenario(const std::string& file) {
+  std::stringstream text;
+  if (file == "-") {
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  if (std::filesystem::is_directory(file)) return std::nullopt;
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Run_main(const std::vector<std::string>& argv) {
+  Args args;
+  try {
+    args = parse(argv);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "escape run: " << e.what() << "\nusage: escape " << kUsage << "\n";
+    return kUnreadable;
+  }
+  std::string name = args.file == "-" ? "stdin" : args.file;
+  std::optional<std::string> text = readScenario(args.file);
+  if (!text) {
+    std::cerr << name << ": cannot be read\n";
+    return kUnreadable;
+  }
+  Scenario scenario = Scenario_parse(*text);
+  if (scenario.error) {
+    std::cerr << name << ":" << scenario.error->line << ": " << scenario.error->message << "\n";
+    return kUnreadable;
+  }
+  try {
+    std::unique_ptr<Library> library = App_loadContent(args.options.app);
+    std::optional<TempDir> temp;
+    if (!args.dataDir) temp.emplace();
+    Session session(*library, args.options, args.dataDir ? *args.dataDir : temp->path());
+    return Scenario_play(session, scenario.steps, name, std::cout, std::cerr);
+  } catch (const ContentError& e) {
+    std::cerr << e.what() << "\n";
+    return kUnreadable;
+  } catch (const std::exception& e) {
+    // The stores cannot be opened, or the app fails while starting.
+    std::cerr << "escape run: " << e.what() << "\n";
+    return kUnreadable;
+  }
+}
+
+const Command command{"run", kUsage, &Run_main};
+
+}  // namespace
+
+}  // namespace escape::run

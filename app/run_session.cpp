@@ -1,0 +1,52 @@
+#include "app/run_session.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace escape::run {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "escape-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+Session::Session(const Library& library, const RunOptions& options, std::string dataDir)
+    : library_(library), options_(options), dataDir_(std::move(dataDir)) {
+  launch(!options.offline);
+}
+
+Session::~Session() {
+  end();
+}
+
+void Session::launch(bool online) {
+  services_ = std::make_unique<HeadlessServices>(options_.android, online);
+  stores_ = std::make_unique<SqliteStores>(dataDir_);
+  platform_ = std::make_unique<Platform>(services_->platform(*stores_));
+  app_ = std::make_unique<App>(library_, *platform_, options_.app);
+  app_->start();
+}
+
+// The app goes first: its shell and controllers hold the services and the stores.
+void Session::end() {
+  app_.reset();
+  platform_.reset();
+  stores_.reset();
+  services_.reset();
+}
+
+void Session::relaunch() {
+  bool online = services_->network.online();
+  end();
+  launch(online);
+}
+
+}  // namespace escape::run

@@ -1,0 +1,63 @@
+// One run of `escape run`: the app on the headless services and the stores of a data directory,
+// relaunched on the same directory when the scenario says so.
+//
+// Each launch gets its own services, as a process of its own would: the counts of `sounds`,
+// `browser`, `ads` and `exited` start afresh and the clock starts at 0. What belongs to the
+// device carries over: whether the network is on, and the stores on disk.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "platform/headless/headless.h"
+#include "platform/store/sqlite_store.h"
+
+namespace escape::run {
+
+struct RunOptions {
+  bool android = false;
+  bool offline = false;
+  AppOptions app;
+};
+
+/// A fresh directory under the system's temporary directory, removed with its content.
+class TempDir {
+ public:
+  /// Throws std::runtime_error when none can be made.
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class Session {
+ public:
+  /// Builds and starts the app; throws what the stores or the app throw.
+  Session(const Library& library, const RunOptions& options, std::string dataDir);
+  ~Session();
+  /// Ends the app as it stands and starts a new one on the same data directory.
+  void relaunch();
+  App& app() { return *app_; }
+  HeadlessServices& services() { return *services_; }
+  StoreProvider& stores() { return *stores_; }
+  bool exited() const { return services_->device.exited(); }
+
+ private:
+  void launch(bool online);
+  void end();
+
+  const Library& library_;
+  RunOptions options_;
+  std::string dataDir_;
+  std::unique_ptr<HeadlessServices> services_;
+  std::unique_ptr<SqliteStores> stores_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace escape::run
