@@ -7,4 +7,6 @@ set(ESCAPE_AD_APP_ID "app-test-0000000000" CACHE STRING "ad network application 
 set(ESCAPE_AD_BANNER "banner-test-0001" CACHE STRING "banner unit")
 set(ESCAPE_AD_INTERSTITIAL "interstitial-test-0002" CACHE STRING "interstitial unit")
 set(ESCAPE_AD_REWARDED "rewarded-test-0003" CACHE STRING "rewarded-video unit")
+# Where the level files live (levels/level<n>/level<n>.json); the binary finds them untold.
+set(ESCAPE_LEVELS_DIR "${CMAKE_SOURCE_DIR}/levels")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${CMAKE_BINARY_DIR}/generated/settings.h @ONLY)

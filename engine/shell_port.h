@@ -74,6 +74,8 @@ class LevelController {
   virtual void FINAL_PAGE_FUN() = 0;
   /// Stops the timers and the network listening; nothing of the controller runs afterwards.
   virtual void release() = 0;
+  /// The app is going to the background: a drag in progress ends and its icon shows again.
+  virtual void onDeactivate() {}
   /// A field under its own name (`Score`, `HIT_ID_ARR`, ...) as JSON, for the runner's queries.
   virtual std::optional<Json> field(const std::string& name) const = 0;
 };

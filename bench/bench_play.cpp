@@ -1,0 +1,144 @@
+// The window's costs: drawing a frame of the title page and of a level scene (software
+// renderer, 800 x 480), and `escape play` itself on a virtual X display: from launch to the
+// first drawn frame, and its peak memory.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/app.h"
+#include "app/run_play.h"
+#include "app/run_session.h"
+#include "platform/render/render.h"
+#include "tests/desktop/x_display.h"
+
+namespace escape {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game played headless by a scenario up to a screen, then drawn on a software canvas.
+class Canvas {
+ public:
+  explicit Canvas(const std::string& scenario) : lib_(App_loadContent({})) {
+    session_ = std::make_unique<run::Session>(*lib_, run::RunOptions{}, dir_.path());
+    run::Scenario sc = run::Scenario_parse(scenario);
+    std::ostringstream out, err;
+    if (sc.error || run::Scenario_play(*session_, sc.steps, "bench", out, err) != run::kPassed)
+      error_ = "the game did not reach the screen: " + err.str();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    sw_ = SDL_CreateSoftwareRenderer(surface_);
+    renderer_ = std::make_unique<Renderer>(sw_, lib_->fontPath);
+  }
+  ~Canvas() {
+    renderer_.reset();
+    SDL_DestroyRenderer(sw_);
+    SDL_FreeSurface(surface_);
+  }
+  const std::string& error() const { return error_; }
+  void draw() {
+    renderer_->draw(session_->app().stage(), 800, 480);
+    SDL_RenderFlush(sw_);  // the drawing itself, not only its queueing
+  }
+
+ private:
+  std::unique_ptr<Library> lib_;
+  run::TempDir dir_;
+  std::unique_ptr<run::Session> session_;
+  std::string error_;
+  SDL_Surface* surface_;
+  SDL_Renderer* sw_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+void drawLoop(benchmark::State& state, const std::string& scenario) {
+  Canvas canvas(scenario);
+  if (!canvas.error().empty()) return state.SkipWithError(canvas.error().c_str());
+  for (auto _ : state) canvas.draw();
+}
+
+void BM_DrawTitlePage(benchmark::State& state) {
+  drawLoop(state, "until label root == \"a2\"\nwait 1000\n");
+}
+BENCHMARK(BM_DrawTitlePage)->Unit(benchmark::kMicrosecond);
+
+// Room 1's first scene in play, with the inventory panel and the overlays' buttons.
+void BM_DrawLevelScene(benchmark::State& state) {
+  drawLoop(state,
+           "until label root == \"a2\"\nclick play_btn\nclick next_btns\nclick L1\n"
+           "until frame Loadpan_mc == 1 within 5000\nclick level.Play_level\n"
+           "until label level.Clip1.m8 == \"a3\" within 5000\nwait 500\n");
+}
+BENCHMARK(BM_DrawLevelScene)->Unit(benchmark::kMicrosecond);
+
+// `escape` beside this program.
+std::string escapeProgram() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "escape";
+  self[n] = 0;
+  return (fs::path(self).parent_path() / "escape").string();
+}
+
+// Runs `escape play --frames N` on a virtual display; the time to its end, its peak memory.
+struct PlayRun {
+  double seconds = 0;
+  long peakRssKb = 0;
+  int status = -1;
+};
+
+PlayRun playFrames(const desk::VirtualDisplay& display, int frames) {
+  fs::path data = fs::temp_directory_path() / ("escape-bench-play-" + std::to_string(getpid()));
+  fs::remove_all(data);
+  PlayRun run;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = desk::Process_start(
+      {escapeProgram(), "play", "--frames", std::to_string(frames), "--data-dir", data.string()},
+      {display.env()}, "/dev/null");
+  rusage ru{};
+  run.status = pid > 0 ? desk::Process_wait(pid, 30000, &ru) : -1;
+  if (pid > 0 && run.status < 0) desk::Process_stop(pid);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  run.peakRssKb = ru.ru_maxrss;
+  fs::remove_all(data);
+  return run;
+}
+
+// Launch to the first frame on screen: `--frames 1` ends right after presenting it, so this is
+// launch, first frame and exit together (the exit is small next to the start).
+void BM_PlayColdStartToFirstFrame(benchmark::State& state) {
+  desk::VirtualDisplay display;
+  if (!display.ok()) return state.SkipWithError("Xvfb did not start");
+  for (auto _ : state) {
+    PlayRun run = playFrames(display, 1);
+    if (run.status != 0) return state.SkipWithError("escape play --frames 1 failed");
+    state.SetIterationTime(run.seconds);
+  }
+}
+BENCHMARK(BM_PlayColdStartToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of a short session: 48 frames, two seconds of the loader.
+void BM_PlayPeakMemory(benchmark::State& state) {
+  desk::VirtualDisplay display;
+  if (!display.ok()) return state.SkipWithError("Xvfb did not start");
+  long peak = 0;
+  for (auto _ : state) {
+    PlayRun run = playFrames(display, 48);
+    if (run.status != 0) return state.SkipWithError("escape play --frames 48 failed");
+    peak = std::max(peak, run.peakRssKb);
+    state.SetIterationTime(run.seconds);
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_PlayPeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace escape

@@ -1,0 +1,16 @@
+// What the room engine and a level's tables need of the content, for `escape check`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/level_tables.h"
+#include "platform/content_check.h"
+
+namespace escape {
+
+/// Every clip, label and child that the engine and `tables` name under the level clip at
+/// `levelPath` (a content-check path such as "StartGameMc@a5.MainGameMc1@a1").
+std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& tables, const std::string& levelPath);
+
+}  // namespace escape

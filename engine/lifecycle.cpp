@@ -1,0 +1,198 @@
+// The level's life: start page, new game and continue, level start, the two ticks, reset, the
+// save record, end of play, the final page, play again and next level.
+#include "engine/level_engine.h"
+
+namespace escape {
+
+namespace {
+void setText(const ClipPtr& field, int value) {
+  if (field) field->setText(std::to_string(value));
+}
+void hide(const ClipPtr& clip) {
+  if (clip) clip->setVisible(false);
+}
+}  // namespace
+
+void LevelEngine::CLIP_PROCESS_FUN() {
+  GAME_LEVEL->setFrameScript("PLAYPAGE", guard([this] { CLIP_PLAY_FUN(); }));
+  for (int k = 1; k <= tables_.sceneCount(); ++k)
+    GAME_LEVEL->setFrameScript("a" + std::to_string(k), guard([this, k] { CLIP_FUN(k); }));
+  GAME_LEVEL->setFrameScript("FinalPage", guard([this] { FINAL_PAGE_FUN(); }));
+}
+
+void LevelEngine::CLIP_PLAY_FUN() {
+  GAME_LEVEL->gotoAndStop("PLAYPAGE");
+  bool record = LOAD_FUN();
+  ClipPtr load = part("LOADBTN");
+  if (record && !st.GameComplete) {
+    if (load) load->gotoAndStop(2);
+    button(load, "LOADBTN_Fun", [this](Clip&) { LOADBTN_Fun(); });
+  } else {
+    if (load) load->gotoAndStop(1);
+    unbutton(load, "LOADBTN_Fun");
+    GAME_SO.clear();
+    GAME_RESET_FUN();
+  }
+  button(part("Play_level"), "Play_level_Fun", [this](Clip&) { Play_level_Fun(); });
+  button(part("rateBtn"), "rateBtn", [this](Clip&) { playClick(); });
+}
+
+void LevelEngine::Play_level_Fun() {
+  playClick();
+  unbutton(part("Play_level"), "Play_level_Fun");
+  GAME_SO.clear();
+  GAME_RESET_FUN();
+  GAME_LEVEL->gotoAndStop("a1");
+  INIT_FUN();
+  OBJECT_PROC_FUN();
+}
+
+void LevelEngine::LOADBTN_Fun() {
+  playClick();
+  unbutton(part("LOADBTN"), "LOADBTN_Fun");
+  GAME_LEVEL->gotoAndStop(st.GME_FRAME);
+  INIT_FUN();
+  OBJ_ARRANGE_FUN();
+}
+
+void LevelEngine::INIT_FUN() {
+  ShellFlags& flags = shell_.flags();
+  flags.GAME_STARTED = true;
+  // A leave-level dialog left open by an earlier game of this controller does not carry over.
+  flags.HOME_PRESSED = false;
+  hide(part("watch_vid"));
+  hide(part("HomeMc"));
+  hide(part("popUp"));
+  if (ClipPtr window = part("IN_WIN_PAN")) window->gotoAndStop("empty");
+  st.GME_STARTED = true;
+  const char* arrows[] = {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
+  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = part(arrows[k - 1]);
+  IN_WIN_PAN_FUN();
+  BTN_VISIBLE_FUN();
+  BTN_PROCESS_FUN();
+  SCROLL_FUN();
+  HINT_HOME_FUN();
+  GME_PAN_CLIP = need(part("PAN_MC"), "CONT_MC");
+  GME_CAL_CLIP = part("called");
+  GME_IW_CLIP = part("IN_WIN_PAN");
+  OBJECT_DRAG_FUN();
+  OBJECT_INIT_FUN();
+  startTimers();
+}
+
+void LevelEngine::startTimers() {
+  // Play starts only from the start page, after the end of play stopped both ticks; stopping
+  // them here keeps a second start from leaving a tick running unheld.
+  stopTimer(gid);
+  stopTimer(tInt);
+  Clock& clock = shell_.stage().clock();
+  gid = clock.startTimer(1000, guard([this] { gametimer(); }));
+  tInt = clock.startTimer(1000, guard([this] { timerFun(); }));
+}
+
+namespace {
+// The ticks count only while play is on and nothing pauses it.
+bool gateOpen(const ShellFlags& f) {
+  return f.GAME_STARTED && !f.HINT_PRESSED && !f.GAME_DEACTIVE && !f.HOME_PRESSED &&
+         !f.gameInterPause;
+}
+}  // namespace
+
+void LevelEngine::gametimer() {
+  if (!gateOpen(shell_.flags())) return;
+  st.Score += 7;
+  setText(part("Scoretxt"), st.Score);
+}
+
+void LevelEngine::timerFun() {
+  if (!gateOpen(shell_.flags())) return;
+  st.TIMECNT -= 1;
+  if (st.TIMECNT <= 0) {
+    st.TIMECNT = tables_.TIMECNT;
+    stopTimer(tInt);
+    tInt = shell_.stage().clock().startTimer(1000, guard([this] { timerFun(); }));
+  }
+  setText(part("TimeTxt"), st.TIMECNT);
+}
+
+void LevelEngine::GAME_RESET_FUN() {
+  shell_.preloadInterstitialAd();
+  initialValues();
+  if (runner_) runner_->reset();
+}
+
+RecordShape LevelEngine::recordShape() const {
+  return {tables_.sameHitKey,
+          tables_.sceneCount(),
+          tables_.GME_TOTAL,
+          tables_.completeCount,
+          tables_.hitCount,
+          static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
+}
+
+std::optional<LevelState> LevelEngine::storedRecord() {
+  std::string fault;
+  std::optional<LevelState> record = SaveRecord_read(GAME_SO, recordShape(), fault);
+  if (!fault.empty())
+    warn("store " + tables_.store + ": the saved game cannot be used and counts as none: " + fault);
+  return record;
+}
+
+void LevelEngine::SAVE_FUN() { GAME_SO.writeRecord(SaveRecord_write(st, tables_.sameHitKey)); }
+
+bool LevelEngine::LOAD_FUN() {
+  std::optional<LevelState> record = storedRecord();
+  if (!record) return false;
+  st = std::move(*record);
+  return true;
+}
+
+void LevelEngine::REMOVE_LIST() {
+  stopTimer(gid);
+  stopTimer(tInt);
+  shell_.flags().GAME_STARTED = false;
+  for (int i = 1; i <= st.GME_TOTAL; ++i)
+    if (ClipPtr md = GME_PAN_CLIP ? GME_PAN_CLIP->child("md" + std::to_string(i)) : nullptr) {
+      md->setHandCursor(false);
+      md->off(PointerKind::Press, "PAN_DOWN_FUN");
+    }
+  stopSounds();
+}
+
+void LevelEngine::FINAL_PAGE_FUN() {
+  GAME_LEVEL->gotoAndStop("FinalPage");
+  setText(part("total_txt"), st.Score);
+  EnabledFunc();
+  GAME_RESET_FUN();
+  if (ClipPtr seq = shell_.ADSCLIP()) {
+    seq->gotoAndStop("a1");
+    seq->setVisible(true);
+  }
+  st.TIMECNT = tables_.TIMECNT;
+  GAME_SO.clear();
+  button(part("again_btn"), "AGAINBTN_FUN", [this](Clip&) { AGAINBTN_FUN(); });
+  button(part("rateBtn"), "rateBtn", [this](Clip&) { playClick(); });
+  button(part("NextLevel"), "NextLevelFun", [this](Clip&) { NextLevelFun(); });
+}
+
+void LevelEngine::AGAINBTN_FUN() {
+  GAME_RESET_FUN();
+  GAME_SO.clear();
+  stopTimer(gid);
+  stopSounds();
+  GAME_LEVEL->gotoAndStop("PLAYPAGE");
+}
+
+void LevelEngine::NextLevelFun() {
+  GAME_RESET_FUN();
+  GAME_SO.clear();
+  stopTimer(gid);
+  stopSounds();
+  ShellFlags& flags = shell_.flags();
+  flags.HOME_PRESSED = false;
+  flags.GAME_STARTED = false;
+  shell_.releaseController(level_);
+  shell_.Level_next();
+}
+
+}  // namespace escape

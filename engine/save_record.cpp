@@ -1,0 +1,188 @@
+#include "engine/save_record.h"
+
+#include <climits>
+#include <set>
+
+namespace escape {
+namespace {
+
+constexpr const char* kFixedKeys[] = {
+    "SameCount", "GME_TOPCOUNT",   "GME_TOTAL",  "GME_FRAME",         "GME_ID",
+    "GME_BTNARR", "GME_ARRAY",     "COMPLETE_ARR", "OBJECTTAKE_ARR",  "HIT_ID_ARR",
+    "ZOOM_COMPLETE_ARR", "GME_STARTED", "GME_FINKEY", "Score", "TIMECNT", "GameComplete"};
+
+// Thrown inside the reader with what is wrong; caught at its top.
+struct Damaged {
+  std::string what;
+};
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+bool isInt(const Json& v) {
+  return v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+}
+
+int integer(const Json& v, const std::string& key, int lo = INT_MIN, int hi = INT_MAX) {
+  if (!isInt(v) || v.get<long long>() < lo || v.get<long long>() > hi)
+    throw Damaged{inQuotes(key) + " must be a whole number" +
+                  (lo == INT_MIN ? "" : " from " + std::to_string(lo) + " to " + std::to_string(hi)) +
+                  ", found " + v.dump()};
+  return v.get<int>();
+}
+
+bool boolean(const Json& v, const std::string& key) {
+  if (!v.is_boolean()) throw Damaged{inQuotes(key) + " must be true or false, found " + v.dump()};
+  return v.get<bool>();
+}
+
+bool isPlaceholder(const Json& v) { return v.is_string() && v.get<std::string>().empty(); }
+
+// A list with "" at 0 and `entries` more, each checked by `entry`.
+template <class F>
+void table(const Json& v, const std::string& key, size_t entries, F entry) {
+  if (!v.is_array() || v.size() != entries + 1 || !isPlaceholder(v[0]))
+    throw Damaged{inQuotes(key) + " must be a list of \"\" and " + std::to_string(entries) +
+                  " entries"};
+  for (size_t i = 1; i < v.size(); ++i) entry(v[i], i);
+}
+
+int flag(const Json& v, const std::string& key) {
+  if (!isInt(v) || (v.get<int>() != 0 && v.get<int>() != 1))
+    throw Damaged{inQuotes(key) + " must hold 0 or 1, found " + v.dump()};
+  return v.get<int>();
+}
+
+std::vector<int> flags(const Json& v, const std::string& key, size_t entries) {
+  std::vector<int> out(entries + 1, 0);
+  table(v, key, entries, [&](const Json& e, size_t i) { out[i] = flag(e, key); });
+  return out;
+}
+
+LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& shape) {
+  std::set<std::string> expected(std::begin(kFixedKeys), std::end(kFixedKeys));
+  expected.insert(shape.sameHitKey);
+  for (const std::string& k : expected)
+    if (!r.count(k)) throw Damaged{"the key " + inQuotes(k) + " is missing"};
+  for (const auto& [k, v] : r)
+    if (!expected.count(k)) throw Damaged{"the key " + inQuotes(k) + " does not belong to it"};
+
+  LevelState s;
+  if (!r.at("SameCount").is_number())
+    throw Damaged{"\"SameCount\" must be a number, found " + r.at("SameCount").dump()};
+  s.SameCount = r.at("SameCount").get<double>();
+  s.SAME_HIT_ARR = boolean(r.at(shape.sameHitKey), shape.sameHitKey);
+  s.GME_TOTAL = integer(r.at("GME_TOTAL"), "GME_TOTAL", shape.GME_TOTAL, shape.GME_TOTAL);
+  s.GME_FRAME = integer(r.at("GME_FRAME"), "GME_FRAME", 2, shape.scenes + 1);
+  s.GME_TOPCOUNT = integer(r.at("GME_TOPCOUNT"), "GME_TOPCOUNT", 0, shape.completeCount);
+  s.GME_ID = integer(r.at("GME_ID"), "GME_ID", 0);
+  s.GME_STARTED = boolean(r.at("GME_STARTED"), "GME_STARTED");
+  s.GME_FINKEY = boolean(r.at("GME_FINKEY"), "GME_FINKEY");
+  s.GameComplete = boolean(r.at("GameComplete"), "GameComplete");
+  s.Score = integer(r.at("Score"), "Score");
+  s.TIMECNT = integer(r.at("TIMECNT"), "TIMECNT");
+
+  // Entry 1 is the placeholder of the start page's frame; scene rows follow.
+  s.GME_BTNARR.assign(shape.scenes + 2, {0, 0, 0, 0, 0});
+  table(r.at("GME_BTNARR"), "GME_BTNARR", shape.scenes + 1, [&](const Json& row, size_t f) {
+    if (f == 1) {
+      if (!isPlaceholder(row)) throw Damaged{"\"GME_BTNARR\" entry 1 must be \"\""};
+      return;
+    }
+    table(row, "GME_BTNARR row " + std::to_string(f), 4, [&](const Json& e, size_t c) {
+      s.GME_BTNARR[f][c] = integer(e, "GME_BTNARR row " + std::to_string(f));
+    });
+  });
+
+  const Json& order = r.at("GME_ARRAY");
+  if (!order.is_array() || order.size() > static_cast<size_t>(shape.GME_TOTAL))
+    throw Damaged{"\"GME_ARRAY\" must be a list of at most " + std::to_string(shape.GME_TOTAL) +
+                  " item numbers"};
+  for (const Json& e : order) s.GME_ARRAY.push_back(integer(e, "GME_ARRAY", 1, shape.GME_TOTAL));
+
+  s.COMPLETE_ARR = flags(r.at("COMPLETE_ARR"), "COMPLETE_ARR", shape.completeCount);
+  s.HIT_ID_ARR = flags(r.at("HIT_ID_ARR"), "HIT_ID_ARR", shape.hitCount);
+  s.OBJECTTAKE_ARR.assign(shape.GME_TOTAL + 1, 0);
+  table(r.at("OBJECTTAKE_ARR"), "OBJECTTAKE_ARR", shape.GME_TOTAL, [&](const Json& e, size_t i) {
+    table(e, "OBJECTTAKE_ARR entry " + std::to_string(i), 1,
+          [&](const Json& f, size_t) { s.OBJECTTAKE_ARR[i] = flag(f, "OBJECTTAKE_ARR"); });
+  });
+  s.ZOOM_COMPLETE_ARR.assign(shape.criteriaRows + 1, {});
+  table(r.at("ZOOM_COMPLETE_ARR"), "ZOOM_COMPLETE_ARR", shape.criteriaRows,
+        [&](const Json& row, size_t n) {
+          std::string key = "ZOOM_COMPLETE_ARR row " + std::to_string(n);
+          if (!row.is_array() || row.empty() || !isPlaceholder(row[0]))
+            throw Damaged{inQuotes(key) + " must be a list starting with \"\""};
+          for (size_t j = 1; j < row.size(); ++j)
+            s.ZOOM_COMPLETE_ARR[n].push_back(flag(row[j], key));
+        });
+  return s;
+}
+
+}  // namespace
+
+Json Table_json(const std::vector<int>& v) {
+  Json out = Json::array({""});
+  for (size_t i = 1; i < v.size(); ++i) out.push_back(v[i]);
+  return out;
+}
+
+std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::string& sameHitKey) {
+  Json buttons = Json::array({""});
+  for (size_t f = 1; f < s.GME_BTNARR.size(); ++f) {
+    if (f == 1) {
+      buttons.push_back("");
+      continue;
+    }
+    buttons.push_back(Json::array({"", s.GME_BTNARR[f][1], s.GME_BTNARR[f][2], s.GME_BTNARR[f][3],
+                                   s.GME_BTNARR[f][4]}));
+  }
+  Json taken = Json::array({""});
+  for (size_t i = 1; i < s.OBJECTTAKE_ARR.size(); ++i)
+    taken.push_back(Json::array({"", s.OBJECTTAKE_ARR[i]}));
+  Json criteria = Json::array({""});
+  for (size_t n = 1; n < s.ZOOM_COMPLETE_ARR.size(); ++n) {
+    Json row = Json::array({""});
+    for (int v : s.ZOOM_COMPLETE_ARR[n]) row.push_back(v);
+    criteria.push_back(row);
+  }
+  return {
+      {"SameCount", s.SameCount},
+      {sameHitKey, s.SAME_HIT_ARR},
+      {"GME_TOPCOUNT", s.GME_TOPCOUNT},
+      {"GME_TOTAL", s.GME_TOTAL},
+      {"GME_FRAME", s.GME_FRAME},
+      {"GME_ID", s.GME_ID},
+      {"GME_BTNARR", buttons},
+      {"GME_ARRAY", s.GME_ARRAY},
+      {"COMPLETE_ARR", Table_json(s.COMPLETE_ARR)},
+      {"OBJECTTAKE_ARR", taken},
+      {"HIT_ID_ARR", Table_json(s.HIT_ID_ARR)},
+      {"ZOOM_COMPLETE_ARR", criteria},
+      {"GME_STARTED", s.GME_STARTED},
+      {"GME_FINKEY", s.GME_FINKEY},
+      {"Score", s.Score},
+      {"TIMECNT", s.TIMECNT},
+      {"GameComplete", s.GameComplete},
+  };
+}
+
+std::optional<LevelState> SaveRecord_read(LocalStore& store, const RecordShape& shape,
+                                          std::string& fault) {
+  fault.clear();
+  int size = store.size();
+  if (size == 0) return std::nullopt;
+  std::map<std::string, Json> record = store.all();
+  if (static_cast<int>(record.size()) != size) {
+    fault = std::to_string(size - static_cast<int>(record.size())) + " of its " +
+            std::to_string(size) + " values cannot be read";
+    return std::nullopt;
+  }
+  try {
+    return readRecord(record, shape);
+  } catch (const Damaged& d) {
+    fault = d.what;
+    return std::nullopt;
+  }
+}
+
+}  // namespace escape

@@ -1,0 +1,58 @@
+// The save record of a level: the seventeen keys a save writes into the level's local store and
+// a load reads back. Tables are stored whole, with the empty text "" at their placeholders.
+// A store whose content is not the seventeen keys with their types and table sizes holds no
+// usable record; the reader says what is wrong so the caller can warn once.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/store.h"
+
+namespace escape {
+
+/// The fields of a level controller that the record holds, under their own names.
+struct LevelState {
+  double SameCount = 0;
+  bool SAME_HIT_ARR = false;  // saved under the level's same-hit key
+  int GME_TOPCOUNT = 0;
+  int GME_TOTAL = 0;
+  int GME_FRAME = 2;
+  int GME_ID = 0;
+  /// Arrow visibility by level-clip frame, columns 1..4; rows 0 and 1 and column 0 unused.
+  std::vector<std::array<int, 5>> GME_BTNARR;
+  std::vector<int> GME_ARRAY;  // from position 0, newest first
+  std::vector<int> COMPLETE_ARR;       // entry n at n; 0 unused
+  std::vector<int> OBJECTTAKE_ARR;     // taken flag of item i at i; 0 unused
+  std::vector<int> HIT_ID_ARR;         // hit flag h at h; 0 unused
+  std::vector<std::vector<int>> ZOOM_COMPLETE_ARR;  // row n at n, its values from 1; row 0 unused
+  bool GME_STARTED = false;
+  bool GME_FINKEY = false;
+  int Score = 0;
+  int TIMECNT = 480;
+  bool GameComplete = false;
+};
+
+/// What a record of one level must look like.
+struct RecordShape {
+  std::string sameHitKey;  // "SAME_HIT_ARR" (level 3: "SAME_HIT_ID_ARR")
+  int scenes = 0;          // GME_BTNARR holds frames 2..scenes + 1
+  int GME_TOTAL = 0;
+  int completeCount = 0;
+  int hitCount = 0;
+  int criteriaRows = 0;
+};
+
+/// A list with the placeholder "" at 0 and entries 1.. of `v`.
+Json Table_json(const std::vector<int>& v);
+/// The seventeen keys of `s`.
+std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::string& sameHitKey);
+/// The record held by `store`: nothing when the store is empty, or nothing with `fault` set
+/// when its content is not a record of `shape`.
+std::optional<LevelState> SaveRecord_read(LocalStore& store, const RecordShape& shape,
+                                          std::string& fault);
+
+}  // namespace escape

@@ -1,0 +1,144 @@
+// Scenes and zoom views: the scene scripts, the arrow set, the re-arm pass over a scene's zoom
+// spots, opening and closing a zoom view, and the input lock.
+#include "engine/level_engine.h"
+
+namespace escape {
+
+namespace {
+void show(const ClipPtr& clip, bool on) {
+  if (clip) clip->setVisible(on);
+}
+}  // namespace
+
+void LevelEngine::CLIP_FUN(int k) {
+  GAME_LEVEL->gotoAndStop("a" + std::to_string(k));
+  st.GME_FRAME = GAME_LEVEL->currentFrame();
+  BTN_VISIBLE_FUN();
+  ClipPtr scene = sceneClip(k);
+  const SceneTable& s = tables_.scenes[k - 1];
+  if (st.GME_TOPCOUNT > 0) {
+    GME_CLIP = need(scene, "m" + std::to_string(st.GME_TOPCOUNT));
+    ZOOM_RE_SET_FUN(scene);
+  } else {
+    ZOOM_CALL_FUN(scene, s.first, s.last);
+  }
+  if (!s.spawn.empty()) SINGLE_OBJECT_PROC_FUN(scene, s.spawn);
+  ZOOM_SHOTS_FUN(k);
+  HINT_HOME_FUN();
+}
+
+void LevelEngine::ZOOM_SHOTS_FUN(int k) {
+  ClipPtr scene = sceneClip(k);
+  if (!scene || !runner_) return;
+  for (int n : tables_.scenes[k - 1].shots)
+    if (ClipPtr clip = need(scene, "m" + std::to_string(n))) runner_->bindSpot(n, clip);
+}
+
+void LevelEngine::BTN_PROCESS_FUN() {
+  for (int k = 1; k <= 4; ++k) {
+    const ClipPtr& arrow = GME_VIS_BTNARR[k];
+    if (!arrow) continue;
+    arrow->setValue("num", k);
+    button(arrow, "BTN_PROC_ARR", [this](Clip& a) { BTN_PROC_ARR(a); });
+  }
+}
+
+void LevelEngine::BTN_PROC_ARR(Clip& arrow) {
+  int num = static_cast<int>(arrow.value("num"));
+  int scene = tables_.sceneOfFrame(st.GME_FRAME);
+  if ((num == 1 || num == 2) && scene) {
+    st.GME_TOPCOUNT = 0;
+    const std::string& target = tables_.GME_LBLARR[scene - 1][num - 1];
+    if (!target.empty()) GAME_LEVEL->gotoAndStop(target);
+  } else if (num == 4) {
+    DOWN_SET_FUN();
+  }
+}
+
+void LevelEngine::BTN_VISIBLE_FUN() {
+  if (st.GME_TOPCOUNT == 0) {
+    if (tables_.sceneOfFrame(st.GME_FRAME)) {
+      const std::array<int, 5>& row = st.GME_BTNARR[st.GME_FRAME];
+      for (int k = 1; k <= 3; ++k)
+        if (row[k] == 0 || row[k] == 1) show(GME_VIS_BTNARR[k], row[k] == 1);
+    }
+    show(GME_VIS_BTNARR[4], false);
+  } else {
+    for (int k = 1; k <= 3; ++k) show(GME_VIS_BTNARR[k], false);
+    show(GME_VIS_BTNARR[4], true);
+  }
+  // The close button stays while the window shows a close-up: it is the only way to close it.
+  ClipPtr close = part("CloseBtn");
+  show(close, !windowEmpty());
+  button(close, "CLOSE_BTN_FUN", [this](Clip&) { CLOSE_BTN_FUN(); });
+}
+
+void LevelEngine::ZOOM_CALL_FUN(const ClipPtr& scene, int first, int last) {
+  if (st.GME_TOPCOUNT != 0 || !scene) return;
+  for (int n = first; n <= last; ++n) {
+    ClipPtr spot = need(scene, "m" + std::to_string(n));
+    if (!spot) continue;
+    spot->stop();
+    spot->setValue("num", n);
+    spot->setValue("ind", scene->childIndex(*spot));
+    ZOOM_CHECK_FUN(n);
+    if (completeFlag(n) == 0)
+      button(spot, "ZOOM_PRESS_FUN", [this](Clip& s) { ZOOM_PRESS_FUN(s); });
+    else
+      unbutton(spot, "ZOOM_PRESS_FUN");
+  }
+}
+
+void LevelEngine::ZOOM_CHECK_FUN(int n) {
+  if (n < 1 || n >= static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size())) return;
+  const std::vector<FlagRef>& refs = tables_.ZOOM_COMPLETE_ARR[n];
+  size_t set = 0;
+  for (const FlagRef& r : refs)
+    if (r.kind == FlagRef::Kind::Hit ? hitFlag(r.number) == 1 : itemTaken(r.number)) ++set;
+  if (set != 0 && set == refs.size()) setCompleteFlag(n, 1);
+}
+
+void LevelEngine::ZOOM_PRESS_FUN(Clip& spot) {
+  GME_CLIP = spot.shared_from_this();
+  unbutton(GME_CLIP, "ZOOM_PRESS_FUN");
+  GME_CLIP->gotoAndStop(2);
+  st.GME_TOPCOUNT = static_cast<int>(spot.value("num"));
+  st.GME_ID = static_cast<int>(spot.value("ind"));
+  if (Clip* scene = spot.parent()) scene->setChildIndex(spot, scene->numChildren() - 1);
+  BTN_VISIBLE_FUN();
+}
+
+void LevelEngine::ZOOM_RE_SET_FUN(const ClipPtr&) {
+  if (GME_CLIP) {
+    unbutton(GME_CLIP, "ZOOM_PRESS_FUN");
+    GME_CLIP->gotoAndStop(2);
+    if (Clip* scene = GME_CLIP->parent())
+      scene->setChildIndex(*GME_CLIP, scene->numChildren() - 1);
+  }
+  BTN_VISIBLE_FUN();
+}
+
+void LevelEngine::DOWN_SET_FUN() {
+  if (DOWN_CLIP_) {
+    DOWN_CLIP_->gotoAndStop("a1");
+    DOWN_CLIP_ = nullptr;
+    return;
+  }
+  if (st.GME_TOPCOUNT <= 0) return;  // a delayed close after the view was closed by hand
+  if (GME_CLIP) {
+    if (Clip* scene = GME_CLIP->parent()) scene->setChildIndex(*GME_CLIP, st.GME_ID);
+    GME_CLIP->gotoAndStop(1);
+  }
+  st.GME_TOPCOUNT = 0;
+  st.GME_ID = 0;
+  GME_CLIP = nullptr;
+  BTN_VISIBLE_FUN();
+  // Binding again the script of the scene shown runs it once more: the scene is re-armed.
+  CLIP_PROCESS_FUN();
+}
+
+void LevelEngine::DisabledFunc() { shell_.Main_DisabledFunc(); }
+
+void LevelEngine::EnabledFunc() { shell_.Main_EnabledFunc(); }
+
+}  // namespace escape

@@ -1,0 +1,64 @@
+#include "levels/levels.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "engine/content_needs.h"
+#include "engine/level_engine.h"
+#include "settings.h"
+
+namespace escape {
+
+namespace {
+constexpr int kLevels = 3;
+}  // namespace
+
+std::string Levels_file(int level, const std::map<int, std::string>& levelTables) {
+  if (auto it = levelTables.find(level); it != levelTables.end()) return it->second;
+  std::string n = std::to_string(level);
+  std::filesystem::path file =
+      std::filesystem::path(settings::kLevelsDir) / ("level" + n) / ("level" + n + ".json");
+  return std::filesystem::is_regular_file(file) ? file.string() : "";
+}
+
+ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) {
+  return [levelTables](int level, ClipPtr levelClip,
+                       ShellPort& shell) -> std::unique_ptr<LevelController> {
+    std::string file = Levels_file(level, levelTables);
+    if (file.empty() || !levelClip) return nullptr;
+    try {
+      Json data = LevelFile_read(file);
+      LevelTables tables = LevelTables_load(data, file);
+      if (tables.level != level)
+        throw LevelDataError(file + ": holds level " + std::to_string(tables.level) +
+                             ", used for level " + std::to_string(level));
+      Json scripts = data.value("scripts", Json::object());
+      return std::make_unique<LevelEngine>(
+          level, std::move(levelClip), shell, std::move(tables),
+          [&](ScriptHost& host) { return ScriptRunner_create(scripts, file, host); });
+    } catch (const LevelDataError& e) {
+      std::cerr << "level " << level << ": " << e.what() << "\n";
+      return nullptr;
+    }
+  };
+}
+
+std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& levelTables) {
+  std::vector<ContentNeed> needs;
+  std::set<int> levels;
+  for (int n = 1; n <= kLevels; ++n) levels.insert(n);
+  for (const auto& [n, file] : levelTables) levels.insert(n);
+  for (int n : levels) {
+    std::string file = Levels_file(n, levelTables);
+    if (file.empty()) continue;
+    LevelTables tables = LevelTables_load(LevelFile_read(file), file);
+    std::string s = std::to_string(n);
+    std::vector<ContentNeed> level =
+        Engine_contentNeeds(tables, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
+    needs.insert(needs.end(), level.begin(), level.end());
+  }
+  return needs;
+}
+
+}  // namespace escape

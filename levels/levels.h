@@ -1,0 +1,26 @@
+// The levels: each is a level file (levels/level<n>/level<n>.json, format in
+// engine/LEVEL_FORMAT.md) run by the room engine.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/shell_port.h"
+#include "platform/content_check.h"
+
+namespace escape {
+
+/// The controllers' factory: level n uses `levelTables[n]` when given, else its file under the
+/// source tree when it exists, else has no controller (null). A level file that cannot be used
+/// is reported on stderr and gives no controller.
+ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables);
+
+/// The level file of level n: `levelTables[n]`, or the built-in one; "" when there is none.
+std::string Levels_file(int level, const std::map<int, std::string>& levelTables);
+
+/// Every clip, label and child that the engine and the tables of the levels that have a file
+/// name in the content; throws LevelDataError when a level file cannot be used.
+std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& levelTables);
+
+}  // namespace escape

@@ -1,0 +1,115 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <functional>
+#include <iostream>
+
+namespace escape {
+
+namespace {
+// Textures unused for this many frames go once the cache holds more than kKeep of them.
+constexpr uint64_t kIdleFrames = 60;
+constexpr size_t kKeep = 128;
+
+int wrappedAlign(Align a) {
+  switch (a) {
+    case Align::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case Align::Center:
+      return TTF_WRAPPED_ALIGN_CENTER;
+    case Align::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+  }
+  return TTF_WRAPPED_ALIGN_LEFT;
+}
+}  // namespace
+
+size_t TextCache::Hash::operator()(const KeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  h ^= (static_cast<size_t>(k.px) * 0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2);
+  h ^= (static_cast<size_t>(k.rgba) * 0xc2b2ae3d27d4eb4full) + (h << 6) + (h >> 2);
+  return h ^ static_cast<size_t>(k.align);
+}
+
+bool TextCache::Equal::operator()(const KeyView& a, const KeyView& b) const {
+  return a.px == b.px && a.rgba == b.rgba && a.align == b.align && a.text == b.text;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+  TTF_Init();
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  TTF_Quit();
+}
+
+TTF_Font* TextCache::font(int px) {
+  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+  if (fontFailed_) return nullptr;
+  TTF_Font* f = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), px);
+  if (!f) {
+    // Said once: the texts are then left out, the rest still draws.
+    std::cerr << "escape: cannot open the font '" << fontPath_
+              << "': " << (fontPath_.empty() ? "the content names no font" : TTF_GetError())
+              << "; texts are not drawn\n";
+    fontFailed_ = true;
+    return nullptr;
+  }
+  return fonts_[px] = f;
+}
+
+const TextCache::Texture* TextCache::get(std::string_view text, int px, Color color, Align align) {
+  if (text.empty()) return nullptr;
+  uint32_t rgba =
+      (uint32_t{color.r} << 24) | (uint32_t{color.g} << 16) | (uint32_t{color.b} << 8) | color.a;
+  KeyView kv{text, px, rgba, align};
+  if (auto it = textures_.find(kv); it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  TTF_Font* f = font(px);
+  if (!f) return nullptr;
+  std::string owned(text);
+  SDL_Color c{color.r, color.g, color.b, color.a};
+  SDL_Surface* surface;
+  if (owned.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+    surface = TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), c, 0);
+  } else {
+    surface = TTF_RenderUTF8_Blended(f, owned.c_str(), c);
+  }
+  Texture t;
+  t.lastUsed = frame_;
+  if (surface) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    // Stretched texts (a window of another shape than the stage) stay smooth.
+    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.w = surface->w;
+    t.h = surface->h;
+    SDL_FreeSurface(surface);
+  }
+  // A text that failed to render is remembered as such, so it is not tried again every frame.
+  auto it = textures_.emplace(Key{std::move(owned), px, rgba, align}, t).first;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::endFrame() {
+  ++frame_;
+  if (textures_.size() <= kKeep) return;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed + kIdleFrames < frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace escape

@@ -1,0 +1,24 @@
+#include <SDL.h>
+
+#include "platform/sdl/desktop.h"
+
+namespace escape {
+
+void DesktopDevice::keepAwake(bool on) {
+  awake_ = on;
+  applyScreenSaver();
+}
+
+void DesktopDevice::setInFront(bool front) {
+  inFront_ = front;
+  applyScreenSaver();
+}
+
+void DesktopDevice::applyScreenSaver() const {
+  if (awake_ && inFront_)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+}  // namespace escape

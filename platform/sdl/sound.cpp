@@ -1,0 +1,51 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <iostream>
+
+#include "platform/sdl/desktop.h"
+
+namespace escape {
+
+SdlSound::SdlSound(const Library& library) : library_(library) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  audio_ = true;
+}
+
+SdlSound::~SdlSound() {
+  if (!audio_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [name, chunk] : chunks_)
+    if (chunk) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::play(const std::string& name) {
+  auto asset = library_.sounds.find(name);
+  if (asset == library_.sounds.end()) {
+    if (unknown_.insert(name).second)
+      std::cerr << "escape: the content has no sound '" << name << "'\n";
+    return;
+  }
+  ++played_;
+  if (!audio_) return;
+  auto it = chunks_.find(name);
+  if (it == chunks_.end()) {
+    Mix_Chunk* chunk = Mix_LoadWAV(asset->second.path.c_str());
+    if (!chunk)
+      std::cerr << "escape: cannot load sound '" << name << "': " << Mix_GetError() << "\n";
+    it = chunks_.emplace(name, chunk).first;
+  }
+  if (it->second) Mix_PlayChannel(-1, it->second, 0);
+}
+
+void SdlSound::stopAll() {
+  if (audio_) Mix_HaltChannel(-1);
+}
+
+}  // namespace escape

@@ -1,0 +1,118 @@
+// The engine's test bench: the test level (content and level file) on a small root, a shell
+// that records what a controller asks of it, headless services and stores in memory, and
+// pointer helpers that tap and drag like a finger.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/level_engine.h"
+#include "platform/headless/headless.h"
+#include "platform/stage.h"
+
+namespace escape::test {
+
+/// A local store in memory; `unreadable` values count in the size but are not read back.
+class MemoryStore : public LocalStore {
+ public:
+  int size() override { return static_cast<int>(data.size()) + unreadable; }
+  std::optional<Json> get(const std::string& key) override;
+  std::map<std::string, Json> all() override { return data; }
+  void writeRecord(const std::map<std::string, Json>& record) override;
+  void clear() override;
+
+  std::map<std::string, Json> data;
+  int unreadable = 0;
+  int writes = 0;
+};
+
+class MemoryStores : public StoreProvider {
+ public:
+  LocalStore& open(const std::string& name) override { return stores[name]; }
+  std::map<std::string, MemoryStore> stores;
+};
+
+/// The shell side of a controller: flags, the input lock on the root, and counters.
+class FakeShell : public ShellPort {
+ public:
+  FakeShell(Stage& stage, Platform& platform) : stage_(stage), platform_(platform) {}
+  ShellFlags& flags() override { return flags_; }
+  Stage& stage() override { return stage_; }
+  Platform& platform() override { return platform_; }
+  ClipPtr rootClip() override { return stage_.root(); }
+  void playSound(const std::string& name) override;
+  void Main_DisabledFunc() override { stage_.root()->setMouseChildren(false); }
+  void Main_EnabledFunc() override { stage_.root()->setMouseChildren(true); }
+  void HINT_CHECK_FUN() override;
+  void preloadInterstitialAd() override { ++preloads; }
+  void destroyAd() override { ++adsDestroyed; }
+  void banner_new() override { ++bannersNew; }
+  void Level_next() override { ++levelNext; }
+  void releaseController(int level) override;
+  ClipPtr ADSCLIP() override { return nullptr; }
+  ClipPtr ADS_SUBCLIP() override { return nullptr; }
+
+  LevelController* controller = nullptr;
+  int clicks = 0, preloads = 0, adsDestroyed = 0, bannersNew = 0, levelNext = 0;
+  std::vector<int> released;
+
+ private:
+  Stage& stage_;
+  Platform& platform_;
+  ShellFlags flags_;
+};
+
+/// The test level's file, as JSON.
+Json TestLevel_file();
+/// The test level's content with a root "TestRoot" that places `MainGameMc1` on its "a5".
+std::unique_ptr<Library> TestLevel_library();
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest();
+  ~EngineTest() override;
+
+  /// Enters the game screen afresh and creates the controller on the new level clip with
+  /// `file` (default: the test level); lets the start page's script run.
+  void create(const Json& file = TestLevel_file());
+  /// New game from the start page; waits until the intro has unlocked input.
+  void newGame();
+  /// Writes `record` (built from a fresh controller's state and `edit`) into the store, then
+  /// creates a controller and continues it: the player lands in the saved scene.
+  void continueWith(const std::function<void(LevelState&)>& edit,
+                    const Json& file = TestLevel_file());
+  /// The record a save of the current controller would write.
+  std::map<std::string, Json> recordOf(const std::function<void(LevelState&)>& edit);
+
+  LevelEngine& engine() { return *engine_; }
+  /// A clip by path under the level clip ("Clip1.m2.m2_1.hitMc"), failing the test if missing.
+  ClipPtr at(const std::string& path);
+  /// A tap at the centre of the clip: press, one frame, release.
+  void click(const std::string& path);
+  /// Press on one clip, move to another over 10 frames, hold 10 frames, release.
+  void drag(const std::string& from, const std::string& to);
+  /// The same, to a point of the stage.
+  void drag(const std::string& from, Point to);
+  void wait(double ms) { stage->advance(ms); }
+  void frames(int n);
+  bool locked() const { return !stage->root()->mouseChildren(); }
+  int hit(int h) { return engine_->state().HIT_ID_ARR.at(h); }
+  Json field(const std::string& name) { return *engine_->field(name); }
+  MemoryStore& store() { return stores.stores["battle1"]; }
+  Point centre(const std::string& path);
+
+  std::unique_ptr<Library> library;
+  std::unique_ptr<Stage> stage;
+  HeadlessServices services{false, true};
+  MemoryStores stores;
+  Platform platform;
+  std::unique_ptr<FakeShell> shell;
+  ClipPtr levelClip;
+  std::unique_ptr<LevelEngine> engine_;
+};
+
+}  // namespace escape::test

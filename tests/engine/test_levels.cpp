@@ -1,0 +1,90 @@
+// The level factory and the content needs of a level, with the test level standing in for
+// level 1.
+#include <fstream>
+
+#include "engine/interpreter/interpreter.h"
+#include "levels/levels.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/store/temp_dir.h"
+
+namespace escape::test {
+namespace {
+
+const std::string kTestLevelFile = std::string(ESCAPE_SOURCE_DIR) + "/tests/engine/testlevel/testlevel.json";
+
+class Factory : public EngineTest {
+ protected:
+  std::unique_ptr<LevelController> make(int level, const std::map<int, std::string>& files) {
+    stage->root()->gotoAndStop("a4");
+    stage->root()->gotoAndStop("a5");
+    levelClip = stage->find("StartGameMc.MainGameMc1");
+    return Levels_factory(files)(level, levelClip, *shell);
+  }
+  std::string written(const Json& file) {
+    std::string path = dir / "level.json";
+    std::ofstream(path) << file.dump();
+    return path;
+  }
+  TempDir dir;
+};
+
+TEST_F(Factory, ALevelFileGivenForALevelMakesItsController) {
+  std::unique_ptr<LevelController> c = make(1, {{1, kTestLevelFile}});
+  ASSERT_TRUE(c);
+  frames(1);
+  EXPECT_EQ(levelClip->currentLabel(), "PLAYPAGE");
+  EXPECT_TRUE(at("Play_level")->handCursor());
+  EXPECT_EQ(c->field("GME_TOTAL"), 9);
+  EXPECT_EQ(c->field("Z12_ORDER_ARR"), Json::parse(R"(["", 4, 3, 2, 1])"));  // from the scripts
+  EXPECT_FALSE(c->field("NO_SUCH_FIELD"));
+}
+
+TEST_F(Factory, ALevelWithoutAFileHasNoController) {
+  EXPECT_EQ(Levels_file(7, {}), "");
+  EXPECT_FALSE(make(7, {}));
+}
+
+TEST_F(Factory, AnUnusableLevelFileIsReportedAndGivesNoController) {
+  Json badScripts = TestLevel_file();
+  badScripts["scripts"]["zooms"]["1"]["view"][0][2] = "flag 2 -> a3. Else wobble";
+  Json badTables = TestLevel_file();
+  badTables["tables"]["counts"]["GME_TOTAL"] = "nine";
+  const std::pair<const char*, Json> cases[] = {
+      {"wobble", badScripts}, {"GME_TOTAL", badTables}, {"holds level 1, used for level 2", TestLevel_file()}};
+  for (const auto& [why, file] : cases) {
+    std::string path = written(file);
+    int level = std::string(why).find("level 2") != std::string::npos ? 2 : 1;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<LevelController> c = make(level, {{level, path}});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(c) << why;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+    EXPECT_FALSE(levelClip->hasFrameScript(1)) << why;  // the level clip was left alone
+  }
+  std::string missing = dir / "none.json";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(make(1, {{1, missing}}));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+}
+
+TEST(ContentNeeds, TheTestContentHoldsEverythingTheEngineAndItsTablesName) {
+  std::unique_ptr<Library> lib = TestLevel_library();
+  std::vector<ContentNeed> needs = Levels_contentNeeds({{1, kTestLevelFile}});
+  EXPECT_GT(needs.size(), 100u);
+  std::vector<std::string> unmet = Content_check(*lib, needs);
+  EXPECT_TRUE(unmet.empty()) << unmet.front();
+}
+
+TEST(ContentNeeds, AMissingDropAreaIsNamed) {
+  std::unique_ptr<Library> lib = TestLevel_library();
+  std::erase_if(lib->symbols.at("TL_View2").children,
+                [](const Placement& p) { return p.name == "hitMc"; });
+  std::vector<std::string> unmet = Content_check(*lib, Levels_contentNeeds({{1, kTestLevelFile}}));
+  ASSERT_EQ(unmet.size(), 1u);
+  EXPECT_NE(unmet[0].find("m2_1@a2.hitMc@a1"), std::string::npos) << unmet[0];
+  EXPECT_NE(unmet[0].find("no child 'hitMc'"), std::string::npos) << unmet[0];
+}
+
+}  // namespace
+}  // namespace escape::test

@@ -1,0 +1,165 @@
+// The save record: what a save writes, and that a record that is not the seventeen keys with
+// their types and table sizes counts as no record, with one warning, and breaks nothing.
+#include <sqlite3.h>
+
+#include "platform/store/sqlite_store.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/store/temp_dir.h"
+
+namespace escape::test {
+namespace {
+
+using SaveRecord = EngineTest;
+
+RecordShape testShape() { return {"SAME_HIT_ARR", 3, 9, 16, 23, 15}; }
+
+TEST_F(SaveRecord, ASaveWritesTheSeventeenKeysWithTablesWhole) {
+  newGame();
+  engine().SAVE_FUN();
+  const std::map<std::string, Json>& r = store().data;
+  EXPECT_EQ(r.size(), 17u);
+  EXPECT_EQ(r.at("SAME_HIT_ARR"), false);
+  EXPECT_FALSE(r.count("SAME_HIT_ID_ARR"));
+  EXPECT_EQ(r.at("GME_FRAME"), 2);
+  EXPECT_EQ(r.at("GME_TOTAL"), 9);
+  EXPECT_EQ(r.at("GME_BTNARR"), Json::parse(R"(["", "", ["", 0, 0, 0, 0], ["", 1, 1, 0, 0],
+                                                ["", 0, 1, 0, 0]])"));
+  EXPECT_EQ(r.at("HIT_ID_ARR").size(), 24u);
+  EXPECT_EQ(r.at("HIT_ID_ARR")[0], "");
+  EXPECT_EQ(r.at("HIT_ID_ARR")[1], 1);  // the intro has played
+  EXPECT_EQ(r.at("OBJECTTAKE_ARR")[3], Json::parse(R"(["", 0])"));
+  EXPECT_EQ(r.at("COMPLETE_ARR")[9], 1);  // set when the level starts
+  EXPECT_EQ(r.at("ZOOM_COMPLETE_ARR")[9], Json::parse(R"(["", 0, 0])"));
+  EXPECT_EQ(r.at("ZOOM_COMPLETE_ARR")[5], Json::parse(R"([""])"));
+  EXPECT_EQ(r.at("GME_ARRAY"), Json::array());
+}
+
+TEST_F(SaveRecord, TheSameHitKeyIsTheLevelsOwn) {
+  Json file = TestLevel_file();
+  file["sameHitKey"] = "SAME_HIT_ID_ARR";
+  create(file);
+  engine().SAVE_FUN();
+  EXPECT_TRUE(store().data.count("SAME_HIT_ID_ARR"));
+  EXPECT_FALSE(store().data.count("SAME_HIT_ARR"));
+}
+
+TEST_F(SaveRecord, WhatASaveWritesReadsBackUnchanged) {
+  std::map<std::string, Json> written = recordOf([](LevelState& s) {
+    s.HIT_ID_ARR[5] = 1;
+    s.OBJECTTAKE_ARR[2] = 1;
+    s.GME_ARRAY = {2, 7};
+    s.GME_BTNARR[2][1] = 1;
+    s.Score = 1234;
+    s.TIMECNT = 17;
+    s.GME_TOPCOUNT = 3;
+    s.GME_ID = 2;
+    s.GME_FRAME = 4;
+  });
+  MemoryStore m;
+  m.writeRecord(written);
+  std::string fault;
+  std::optional<LevelState> read = SaveRecord_read(m, testShape(), fault);
+  ASSERT_TRUE(read) << fault;
+  EXPECT_EQ(SaveRecord_write(*read, "SAME_HIT_ARR"), written);
+}
+
+// Each damage, applied to a good record, leaves no usable record.
+struct Damage {
+  const char* name;
+  std::function<void(std::map<std::string, Json>&)> apply;
+};
+
+TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
+  const Damage damages[] = {
+      {"a key missing", [](auto& r) { r.erase("TIMECNT"); }},
+      {"a key of another level", [](auto& r) { r["SAME_HIT_ID_ARR"] = false; }},
+      {"a stranger key", [](auto& r) { r["Bonus"] = 1; }},
+      {"a text for a number", [](auto& r) { r["Score"] = "7"; }},
+      {"a fraction for a whole number", [](auto& r) { r["TIMECNT"] = 4.5; }},
+      {"a number for a Boolean", [](auto& r) { r["GameComplete"] = 0; }},
+      {"a scene frame outside the scenes", [](auto& r) { r["GME_FRAME"] = 9; }},
+      {"another level's item count", [](auto& r) { r["GME_TOTAL"] = 25; }},
+      {"hit flags one short", [](auto& r) { r["HIT_ID_ARR"].erase(r["HIT_ID_ARR"].size() - 1); }},
+      {"hit flags without the placeholder", [](auto& r) { r["HIT_ID_ARR"][0] = 0; }},
+      {"a flag of 2", [](auto& r) { r["COMPLETE_ARR"][3] = 2; }},
+      {"a taken flag not a pair", [](auto& r) { r["OBJECTTAKE_ARR"][2] = 1; }},
+      {"an arrow row too short", [](auto& r) { r["GME_BTNARR"][3].erase(4); }},
+      {"arrow rows one short", [](auto& r) { r["GME_BTNARR"].erase(4); }},
+      {"an item number outside the items", [](auto& r) { r["GME_ARRAY"] = {3, 99}; }},
+      {"criteria rows one short", [](auto& r) { r["ZOOM_COMPLETE_ARR"].erase(15); }},
+      {"a table that is not a list", [](auto& r) { r["COMPLETE_ARR"] = Json::object(); }},
+  };
+  std::map<std::string, Json> good = recordOf([](LevelState&) {});
+  for (const Damage& d : damages) {
+    MemoryStore m;
+    m.data = good;
+    d.apply(m.data);
+    std::string fault;
+    EXPECT_FALSE(SaveRecord_read(m, testShape(), fault)) << d.name;
+    EXPECT_FALSE(fault.empty()) << d.name;
+  }
+  MemoryStore unreadable;
+  unreadable.data = good;
+  unreadable.data.erase("Score");
+  unreadable.unreadable = 1;  // the store holds a value that does not parse
+  std::string fault;
+  EXPECT_FALSE(SaveRecord_read(unreadable, testShape(), fault));
+  EXPECT_NE(fault.find("cannot be read"), std::string::npos) << fault;
+}
+
+TEST_F(SaveRecord, AnEmptyStoreHoldsNoRecordAndNeedsNoWarning) {
+  MemoryStore empty;
+  std::string fault = "left over";
+  EXPECT_FALSE(SaveRecord_read(empty, testShape(), fault));
+  EXPECT_TRUE(fault.empty());
+}
+
+TEST_F(SaveRecord, TheStartPageTreatsADamagedRecordAsNoneWithOneWarning) {
+  store().data = recordOf([](LevelState& s) { s.Score = 500; });
+  store().data["HIT_ID_ARR"] = "lost";
+  create();
+  EXPECT_EQ(at("LOADBTN")->currentFrame(), 1);
+  EXPECT_FALSE(at("LOADBTN")->handCursor());
+  EXPECT_EQ(store().size(), 0);  // cleared, as when there is none
+  EXPECT_EQ(field("Score"), 0);
+  ASSERT_EQ(stage->warnings().size(), 1u);
+  EXPECT_NE(stage->warnings()[0].find("battle1"), std::string::npos);
+  EXPECT_NE(stage->warnings()[0].find("HIT_ID_ARR"), std::string::npos);
+  newGame();  // and play goes on as after an empty store
+  EXPECT_EQ(levelClip->currentLabel(), "a1");
+}
+
+// A value the store cannot parse: written as raw text into the SQLite file.
+TEST_F(SaveRecord, AValueThatIsNotJsonInTheSqliteStoreMakesTheRecordUnusable) {
+  TempDir dir;
+  {
+    SqliteStores sqlite(dir.path().string());
+    sqlite.open("battle1").writeRecord(recordOf([](LevelState&) {}));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "stores.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET value = 'not json{' WHERE key = 'TIMECNT'", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SqliteStores sqlite(dir.path().string());
+  std::string fault;
+  EXPECT_FALSE(SaveRecord_read(sqlite.open("battle1"), testShape(), fault));
+  EXPECT_FALSE(fault.empty());
+}
+
+TEST_F(SaveRecord, GameCompleteInARecordStopsItFromBeingOfferedButItIsLoaded) {
+  store().data = recordOf([](LevelState& s) {
+    s.GameComplete = true;
+    s.Score = 77;
+  });
+  create();
+  EXPECT_EQ(at("LOADBTN")->currentFrame(), 1);
+  EXPECT_EQ(store().size(), 0);
+  EXPECT_EQ(field("Score"), 77);  // loaded, then the reset leaves score alone
+  EXPECT_EQ(field("GameComplete"), false);
+  EXPECT_TRUE(stage->warnings().empty());
+}
+
+}  // namespace
+}  // namespace escape::test
