@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -87,6 +88,14 @@ std::string defaultDataDir() {
   return (fs::path(home && *home ? home : ".") / ".local" / "share" / "escape-rooms").string();
 }
 
+// Whether the machine has a GPU that renders (a DRM render node).
+bool hasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
 int noDisplay(const char* why) {
   std::cerr << "escape play: cannot open a window: " << why
             << "\n  The window needs a display: run it in a desktop session, or set DISPLAY to a "
@@ -164,17 +173,19 @@ class WindowEvents {
         break;
       // One finger is the pointer; others are ignored while it is down.
       case SDL_FINGERDOWN:
-        if (!finger_) {
+        if (!fingerDown_) {
+          fingerDown_ = true;
           finger_ = e.tfinger.fingerId;
           input_.press(fromTouch(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
-        if (finger_ == e.tfinger.fingerId) input_.move(fromTouch(e.tfinger.x, e.tfinger.y));
+        if (fingerDown_ && finger_ == e.tfinger.fingerId)
+          input_.move(fromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
-        if (finger_ == e.tfinger.fingerId) {
-          finger_.reset();
+        if (fingerDown_ && finger_ == e.tfinger.fingerId) {
+          fingerDown_ = false;
           input_.release(fromTouch(e.tfinger.x, e.tfinger.y));
         }
         break;
@@ -216,7 +227,8 @@ class WindowEvents {
   Stage& stage_;
   PlayInput& input_;
   DesktopDevice& device_;
-  std::optional<SDL_FingerID> finger_;
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
   bool handShown_ = false;
 };
 
@@ -231,15 +243,18 @@ int Play_main(const std::vector<std::string>& args) {
     std::cerr << "escape play: " << *err << "\nusage: escape " << kUsage << "\n";
     return 2;
   }
-  std::unique_ptr<Library> lib;
-  try {
-    lib = App_loadContent({});
-  } catch (const ContentError& e) {
-    std::cerr << "escape play: " << e.what() << "\n";
-    return 2;
-  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  // The content and the stores load while the window opens.
+  auto content = std::async(std::launch::async, [] { return App_loadContent({}); });
+  auto storesLoad = std::async(std::launch::async,
+                               [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
+
   // The screen saver is the game's to switch (it keeps the screen awake while in front).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Without a graphics device an accelerated renderer is a software rasteriser that is slow to
+  // start and large; SDL's own software renderer on the window's framebuffer is neither.
+  const bool software = !std::getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
   Window w;
   // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
@@ -250,23 +265,27 @@ int Play_main(const std::vector<std::string>& args) {
       "Escape Rooms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
       SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w.window) return noDisplay(SDL_GetError());
-  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!software) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return noDisplay(SDL_GetError());
+  SDL_RendererInfo info;
+  const bool onSurface =
+      SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   w.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-  Recorder recorder;
+  std::unique_ptr<Library> lib;
   std::unique_ptr<SqliteStores> stores;
+  Recorder recorder;
   try {
-    stores = std::make_unique<SqliteStores>(o.dataDir);
+    lib = content.get();
+    stores = storesLoad.get();
     if (!o.record.empty())
       recorder.open(o.record,
                     std::string("# played with `escape play`; replay with `escape run") +
                         (o.android ? " --android" : "") + (o.offline ? " --offline" : "") +
                         " FILE`\n# the saves at the start were those of " + o.dataDir + "\n");
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // ContentError, or the stores or the recording failed
     std::cerr << "escape play: " << e.what() << "\n";
     return 2;
   }
@@ -302,10 +321,13 @@ int Play_main(const std::vector<std::string>& args) {
       if (!open || device.exited()) break;
       int ow, oh;
       SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-      renderer.draw(stage, ow, oh);
+      // A software renderer draws on the window's surface; fills go straight into it.
+      renderer.draw(stage, ow, oh, onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
       SDL_RenderPresent(w.renderer);
       events.updateCursor();
-      if (o.frames && ++drawn >= o.frames) break;
+      if (++drawn == o.frames) break;
+      // The audio device opens once the first frame shows, as opening it takes a while.
+      if (drawn == 1) sound.open();
       // Sleep until the next frame pass or timer, or until the person does something.
       int64_t next = std::min<int64_t>(
           static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib->frameRate),

@@ -42,7 +42,7 @@ class Canvas {
   }
   const std::string& error() const { return error_; }
   void draw() {
-    renderer_->draw(session_->app().stage(), 800, 480);
+    renderer_->draw(session_->app().stage(), 800, 480, surface_);
     SDL_RenderFlush(sw_);  // the drawing itself, not only its queueing
   }
 

@@ -43,7 +43,8 @@ std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& t, const std::st
     need("popUp" + at + ".okBtn");
     need("called" + at, {}, t.GME_TOTAL);
     need("IN_WIN_PAN" + at, windowLabels);
-    for (int j = 1; j <= t.closeUpCount(); ++j) need("IN_WIN_PAN" + at + ".in_" + n(j) + "@a" + n(j));
+    for (int j = 1; j <= t.closeUpCount(); ++j)
+      need("IN_WIN_PAN" + at + ".in_" + n(j) + "@a" + n(j));
     std::string panel = "PAN_MC" + at;
     need(panel + ".Up_Arr");
     need(panel + ".Down_Arr");

@@ -11,6 +11,7 @@ namespace escape {
 
 /// Every clip, label and child that the engine and `tables` name under the level clip at
 /// `levelPath` (a content-check path such as "StartGameMc@a5.MainGameMc1@a1").
-std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& tables, const std::string& levelPath);
+std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& tables,
+                                             const std::string& levelPath);
 
 }  // namespace escape

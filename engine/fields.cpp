@@ -8,7 +8,9 @@
 namespace escape {
 
 namespace {
-Json pathOf(const ClipPtr& clip) { return clip ? Json(clip->path()) : Json(nullptr); }
+Json pathOf(const ClipPtr& clip) {
+  return clip ? Json(clip->path()) : Json(nullptr);
+}
 }  // namespace
 
 std::optional<Json> LevelEngine::field(const std::string& name) const {
@@ -22,7 +24,8 @@ std::optional<Json> LevelEngine::field(const std::string& name) const {
          Json t = Json::array({"", ""});
          for (const auto& row : e.tables_.GME_LBLARR) {
            Json r = Json::array({""});
-           for (const std::string& target : row) r.push_back(target.empty() ? Json(0) : Json(target));
+           for (const std::string& target : row)
+             r.push_back(target.empty() ? Json(0) : Json(target));
            t.push_back(r);
          }
          return t;

@@ -7,8 +7,8 @@
 namespace escape {
 
 namespace {
-constexpr double kPage = 399;          // one scroll page of the panel content
-constexpr double kLowestPage = -3192;  // eight pages below the top
+constexpr double kPage = 399;                          // one scroll page of the panel content
+constexpr double kLowestPage = -3192;                  // eight pages below the top
 constexpr double kFirstSlotX = 735, kFirstSlotY = 95;  // where a pick-up flies to
 }  // namespace
 

@@ -42,7 +42,9 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
   });
 }
 
-LevelEngine::~LevelEngine() { release(); }
+LevelEngine::~LevelEngine() {
+  release();
+}
 
 void LevelEngine::release() {
   if (!*live_) return;
@@ -118,19 +120,29 @@ void LevelEngine::unbutton(const ClipPtr& clip, const std::string& key) {
   clip->off(PointerKind::Click, key);
 }
 
-void LevelEngine::playClick() { shell_.playSound("Button"); }
+void LevelEngine::playClick() {
+  shell_.playSound("Button");
+}
 
-void LevelEngine::stopSounds() { shell_.platform().sound.stopAll(); }
+void LevelEngine::stopSounds() {
+  shell_.platform().sound.stopAll();
+}
 
-void LevelEngine::warn(const std::string& message) const { shell_.stage().warn(message); }
+void LevelEngine::warn(const std::string& message) const {
+  shell_.stage().warn(message);
+}
 
-ClipPtr LevelEngine::sceneClip(int k) const { return need(GAME_LEVEL, "Clip" + std::to_string(k)); }
+ClipPtr LevelEngine::sceneClip(int k) const {
+  return need(GAME_LEVEL, "Clip" + std::to_string(k));
+}
 
 ClipPtr LevelEngine::icon(int item) const {
   return need(GME_PAN_CLIP, "md" + std::to_string(item));
 }
 
-bool LevelEngine::windowEmpty() const { return !GME_IW_CLIP || GME_IW_CLIP->currentLabel() == "empty"; }
+bool LevelEngine::windowEmpty() const {
+  return !GME_IW_CLIP || GME_IW_CLIP->currentLabel() == "empty";
+}
 
 // --- guarded time ---
 
@@ -157,7 +169,9 @@ void LevelEngine::stopTimer(TimerId& id) {
 // --- flags the state tables read and write ---
 
 namespace {
-bool inTable(const std::vector<int>& t, int i) { return i >= 1 && i < static_cast<int>(t.size()); }
+bool inTable(const std::vector<int>& t, int i) {
+  return i >= 1 && i < static_cast<int>(t.size());
+}
 }  // namespace
 
 int LevelEngine::hitFlag(int h) const {

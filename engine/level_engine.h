@@ -60,20 +60,25 @@ class LevelEngine final : public LevelController, public ScriptHost {
   // --- lifecycle (lifecycle.cpp) ---
   /// Reads the save record into the fields; false (and one warning) when it is unusable.
   bool LOAD_FUN();
+  /// Every field and table back to the level's initial values; score and countdown stay.
   void GAME_RESET_FUN();
   /// Binds "PLAYPAGE", the scene labels and "FinalPage" of the level clip.
   void CLIP_PROCESS_FUN();
-  /// The start page: offers continue when the store holds a record.
+  /// The start page: loads a record and offers continue when there is one to continue.
   void CLIP_PLAY_FUN();
+  /// New game: clears the store, resets, enters scene "a1" and starts play.
   void Play_level_Fun();
+  /// Continue: enters the saved scene (and zoom view) and starts play with the saved panel.
   void LOADBTN_Fun();
   /// Level start: overlays, arrows, panel, close-up window, timers.
   void INIT_FUN();
-  /// The score tick.
+  /// The score tick: +7 while the play gate is open.
   void gametimer();
-  /// The countdown tick.
+  /// The countdown tick: -1 while the play gate is open, from 1 back to 480.
   void timerFun();
+  /// Play again: reset, clear the store, back to the start page.
   void AGAINBTN_FUN();
+  /// Next level: reset, clear the store, release, the level select page.
   void NextLevelFun();
 
   // --- scenes and zoom views (scenes.cpp) ---
@@ -81,54 +86,92 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void CLIP_FUN(int k);
   /// `ZOOM_SHOTS_FUN_<k>`: the binders of the spots and event clips of scene k.
   void ZOOM_SHOTS_FUN(int k);
+  /// Makes the four arrows clickable, numbered 1..4.
   void BTN_PROCESS_FUN();
+  /// An arrow's click: right or left to the scene of `GME_LBLARR`, down to `DOWN_SET_FUN`.
   void BTN_PROC_ARR(Clip& arrow);
+  /// The arrows for the scene or the open view; the close button follows the window.
   void BTN_VISIBLE_FUN() override;
+  /// The re-arm pass over spots first..last of `scene` (only with no zoom view open).
   void ZOOM_CALL_FUN(const ClipPtr& scene, int first, int last);
+  /// Sets `COMPLETE_ARR[n]` when every flag of spot n's criteria is 1.
   void ZOOM_CHECK_FUN(int n);
+  /// A click on a spot: opens its zoom view on top of its scene.
   void ZOOM_PRESS_FUN(Clip& spot);
+  /// Reopens the saved zoom view (`GME_CLIP`) on continue.
   void ZOOM_RE_SET_FUN(const ClipPtr& scene);
+  /// The down action: leaves the sub-view, else closes the zoom view and re-arms the scene.
   void DOWN_SET_FUN() override;
+  /// Input lock on (the shell's switch).
   void DisabledFunc() override;
+  /// Input lock off.
   void EnabledFunc() override;
 
   // --- inventory (inventory.cpp) ---
+  /// Numbers the icons and routes their presses to `PAN_DOWN_FUN`.
   void OBJECT_DRAG_FUN();
+  /// Records each icon's home position.
   void OBJECT_INIT_FUN();
+  /// Builds the panel order from the taken flags.
   void OBJECT_PROC_FUN();
+  /// Lays the icons of the order out on their slots.
   void OBJ_ARRANGE_FUN();
+  /// Offers the pick-up clips `obj<i>_0` of `holder`; hides those already taken.
   void SINGLE_OBJECT_PROC_FUN(const ClipPtr& holder, const std::vector<int>& items) override;
+  /// A pick-up: the item is taken and its copy flies into the panel.
   void S_CLIP_FUN(Clip& pickUp);
+  /// The end of a pick-up's flight: input lock off, the panel laid out.
   void zoomfun1();
+  /// The item leaves the panel (its icon goes home); an item not in the panel is ignored.
   void OBJECT_SPLICE_FUN(int item) override;
+  /// Routes the panel's scroll buttons.
   void SCROLL_FUN();
+  /// One page down the panel, unless at the last page.
   void Up_Arr_FUN();
+  /// One page up the panel, unless at the top.
   void Down_Arr_FUN();
 
   // --- drag and drop (drag_drop.cpp) ---
+  /// A press on an icon: opens its close-up, or starts dragging its copy.
   void PAN_DOWN_FUN(Clip& icon);
+  /// Every frame of a drag: the copy follows the pointer; at the stage edge the drag ends.
   void PAN_ENTER_FUN();
+  /// The release of a drag: matches the item's use rule.
   void PAN_UP_FUN();
+  /// Matches zoom-view and scene uses.
   void MC_HIT_FUN();
+  /// Matches close-up uses.
   void IW_HIT_FUN();
 
   // --- close-up window (close_up.cpp) ---
+  /// Binds the close-up binders to the window's labels.
   void IN_WIN_PAN_FUN();
+  /// The close button: the window goes to "empty".
   void CLOSE_BTN_FUN();
+  /// The close-up check: the shown close-up's item leaves the panel once it is emptied.
   void IN_WIN_OBJ_FUN();
 
   // --- overlays (overlays.cpp) ---
+  /// Sets up Home, its dialog, the hint and the connectivity check.
   void HINT_HOME_FUN();
+  /// The hint: opens the level's walkthrough.
   void HINT_CLICK_FUN();
+  /// Home: opens the leave-level dialog, pausing the ticks.
   void HOME_CLICK_FUN();
+  /// Leave: saves, releases the controller, the level select page.
   void HOME_YES_FUN();
+  /// Stay: closes the dialog.
   void HOME_NO_FUN();
+  /// Hides the popup, routes its OK, listens to network changes.
   void INTERNETCHECKFUN();
+  /// The connectivity check: offline in play pauses and shows the popup a second later.
   void isConnectionOn();
+  /// A network change: the connectivity check.
   void onNetwork_ChangeHandler();
+  /// OK on the popup: saves the level and quits the app.
   void okBtnFun();
 
-  // --- ScriptHost ---
+  // --- ScriptHost (see engine/script_host.h) ---
   int hitFlag(int h) const override;
   void setHitFlag(int h) override;
   bool itemTaken(int item) const override;
@@ -147,9 +190,10 @@ class LevelEngine final : public LevelController, public ScriptHost {
              std::function<void()> done) override;
   std::function<void()> guard(std::function<void()> fn) override;
 
+  /// The level's tables.
   const LevelTables& tables() const { return tables_; }
+  /// The fields the save record holds.
   const LevelState& state() const { return st; }
-  ScriptRunner* runner() const { return runner_.get(); }
 
  private:
   // level_engine.cpp: helpers shared by the concerns
@@ -207,7 +251,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   ClipPtr GME_PAN_CLIP, GME_CAL_CLIP, GME_IW_CLIP, Z_IN_WIN_CLIP, GME_DRAG_CLIP;
   std::vector<UseRule> rules_;  // OBJECT_PROC_ARR decoded, item i at i
   bool PAN_PRESSED = false;
-  bool dragRouted_ = false;     // the per-frame and release routes of a drag are in place
+  bool dragRouted_ = false;      // the per-frame and release routes of a drag are in place
   bool dragFreshPress_ = false;  // the drag was started by the press being dispatched now
   bool GME_IN_WIN_PRESSED = false;
   int GME_IN_WIN_NUM = 0;

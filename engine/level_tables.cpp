@@ -18,13 +18,17 @@ class Where {
  public:
   explicit Where(std::string text) : text_(std::move(text)) {}
   Where operator/(const std::string& part) const { return Where(text_ + ": " + part); }
-  [[noreturn]] void fail(const std::string& what) const { throw LevelDataError(text_ + ": " + what); }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw LevelDataError(text_ + ": " + what);
+  }
 
  private:
   std::string text_;
 };
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 void onlyKeys(const Json& o, std::initializer_list<const char*> keys, const Where& at) {
   if (!o.is_object()) at.fail("must be an object");
@@ -51,7 +55,8 @@ int wholeKey(const Json& o, const char* key, int lo, int hi, const Where& at) {
   return whole(member(o, key, at), lo, hi, at, inQuotes(key));
 }
 
-std::vector<int> wholeList(const Json& v, int lo, int hi, const Where& at, const std::string& what) {
+std::vector<int> wholeList(const Json& v, int lo, int hi, const Where& at,
+                           const std::string& what) {
   if (!v.is_array()) at.fail(what + " must be a list");
   std::vector<int> out;
   for (const Json& e : v) out.push_back(whole(e, lo, hi, at, "every entry of " + what));
@@ -91,7 +96,8 @@ std::vector<std::pair<int, const Json*>> numbered(const Json& table, int first, 
   int end = last >= first ? last : first + static_cast<int>(rows.size()) - 1;
   for (int n = first; n <= end; ++n)
     if (!seen.count(n)) at.fail(what + " " + std::to_string(n) + " is missing");
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   return rows;
 }
 
@@ -260,8 +266,8 @@ void loadCloseUps(const Json& items, const Json& contents, LevelTables& t, const
   for (const auto& [k, item] : rows)
     t.GME_IN_WIN_ARR.push_back(whole(*item, 1, t.GME_TOTAL, at / "GME_IN_WIN_ARR",
                                      "the item of close-up " + std::to_string(k)));
-  for (const auto& [k, c] : numbered(contents, 1, t.closeUpCount(), at / "GME_IN_WIN_OBJ_ARR",
-                                     "close-up")) {
+  for (const auto& [k, c] :
+       numbered(contents, 1, t.closeUpCount(), at / "GME_IN_WIN_OBJ_ARR", "close-up")) {
     Where w = at / "GME_IN_WIN_OBJ_ARR" / ("close-up " + std::to_string(k));
     if (!c->is_array() || c->size() != 2) w.fail("must be a pair [kinds, contents]");
     CloseUpContents cc;
@@ -271,8 +277,7 @@ void loadCloseUps(const Json& items, const Json& contents, LevelTables& t, const
       w.fail("the kinds and the contents must be lists of equal length");
     for (size_t p = 0; p < cc.kinds.size(); ++p)
       if ((cc.kinds[p] == 0) != (cc.contents[p] != 0))
-        w.fail("position " + std::to_string(p) +
-               ": kind 0 holds an item number, kind 1 holds 0");
+        w.fail("position " + std::to_string(p) + ": kind 0 holds an item number, kind 1 holds 0");
     t.GME_IN_WIN_OBJ_ARR.push_back(std::move(cc));
   }
   if (static_cast<int>(t.GME_IN_WIN_OBJ_ARR.size()) - 1 != t.closeUpCount())

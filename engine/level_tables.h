@@ -34,22 +34,24 @@ struct CloseUpContents {
 struct LevelTables {
   std::string file;  // the level file, for messages
   int level = 0;
-  std::string store;       // the local store of the save record ("battle1")
-  std::string sameHitKey;  // the record's key for the same-hit flag
-  int GME_TOTAL = 0;       // items 1..GME_TOTAL
-  int hitCount = 0;        // hit flags 1..hitCount
-  int completeCount = 0;   // entries of COMPLETE_ARR
+  std::string store;                 // the local store of the save record ("battle1")
+  std::string sameHitKey;            // the record's key for the same-hit flag
+  int GME_TOTAL = 0;                 // items 1..GME_TOTAL
+  int hitCount = 0;                  // hit flags 1..hitCount
+  int completeCount = 0;             // entries of COMPLETE_ARR
   std::vector<int> completeAtStart;  // entries of COMPLETE_ARR set when the level starts
   int TIMECNT = 480;
-  std::vector<SceneTable> scenes;                     // scene k at index k - 1
-  std::vector<std::array<int, 4>> GME_BTNARR;         // initial arrow rows, scene k at k - 1
-  std::vector<std::array<std::string, 4>> GME_LBLARR;  // arrow targets, "" where none
+  std::vector<SceneTable> scenes;                       // scene k at index k - 1
+  std::vector<std::array<int, 4>> GME_BTNARR;           // initial arrow rows, scene k at k - 1
+  std::vector<std::array<std::string, 4>> GME_LBLARR;   // arrow targets, "" where none
   std::vector<std::vector<FlagRef>> ZOOM_COMPLETE_ARR;  // row n at n; row 0 unused
-  std::vector<Json> OBJECT_PROC_ARR;                   // use-rule record of item i at i; 0 = ""
-  std::vector<int> GME_IN_WIN_ARR;                     // item of close-up k at k; 0 unused
-  std::vector<CloseUpContents> GME_IN_WIN_OBJ_ARR;     // contents of close-up k at k
+  std::vector<Json> OBJECT_PROC_ARR;                    // use-rule record of item i at i; 0 = ""
+  std::vector<int> GME_IN_WIN_ARR;                      // item of close-up k at k; 0 unused
+  std::vector<CloseUpContents> GME_IN_WIN_OBJ_ARR;      // contents of close-up k at k
 
+  /// The number of scenes S.
   int sceneCount() const { return static_cast<int>(scenes.size()); }
+  /// The number of close-ups N.
   int closeUpCount() const { return static_cast<int>(GME_IN_WIN_ARR.size()) - 1; }
   /// The scene shown on a level-clip frame (frame k + 1 shows scene k), or 0.
   int sceneOfFrame(int frame) const {

@@ -122,12 +122,9 @@ void LevelEngine::GAME_RESET_FUN() {
 }
 
 RecordShape LevelEngine::recordShape() const {
-  return {tables_.sameHitKey,
-          tables_.sceneCount(),
-          tables_.GME_TOTAL,
-          tables_.completeCount,
-          tables_.hitCount,
-          static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
+  return {tables_.sameHitKey, tables_.sceneCount(),
+          tables_.GME_TOTAL,  tables_.completeCount,
+          tables_.hitCount,   static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
 }
 
 std::optional<LevelState> LevelEngine::storedRecord() {
@@ -138,7 +135,9 @@ std::optional<LevelState> LevelEngine::storedRecord() {
   return record;
 }
 
-void LevelEngine::SAVE_FUN() { GAME_SO.writeRecord(SaveRecord_write(st, tables_.sameHitKey)); }
+void LevelEngine::SAVE_FUN() {
+  GAME_SO.writeRecord(SaveRecord_write(st, tables_.sameHitKey));
+}
 
 bool LevelEngine::LOAD_FUN() {
   std::optional<LevelState> record = storedRecord();

@@ -68,7 +68,9 @@ void LevelEngine::INTERNETCHECKFUN() {
   shell_.platform().network.onChange(networkKey_, guard([this] { onNetwork_ChangeHandler(); }));
 }
 
-void LevelEngine::onNetwork_ChangeHandler() { isConnectionOn(); }
+void LevelEngine::onNetwork_ChangeHandler() {
+  isConnectionOn();
+}
 
 void LevelEngine::isConnectionOn() {
   ShellFlags& flags = shell_.flags();

@@ -7,16 +7,19 @@ namespace escape {
 namespace {
 
 constexpr const char* kFixedKeys[] = {
-    "SameCount", "GME_TOPCOUNT",   "GME_TOTAL",  "GME_FRAME",         "GME_ID",
-    "GME_BTNARR", "GME_ARRAY",     "COMPLETE_ARR", "OBJECTTAKE_ARR",  "HIT_ID_ARR",
-    "ZOOM_COMPLETE_ARR", "GME_STARTED", "GME_FINKEY", "Score", "TIMECNT", "GameComplete"};
+    "SameCount",      "GME_TOPCOUNT", "GME_TOTAL",         "GME_FRAME",
+    "GME_ID",         "GME_BTNARR",   "GME_ARRAY",         "COMPLETE_ARR",
+    "OBJECTTAKE_ARR", "HIT_ID_ARR",   "ZOOM_COMPLETE_ARR", "GME_STARTED",
+    "GME_FINKEY",     "Score",        "TIMECNT",           "GameComplete"};
 
 // Thrown inside the reader with what is wrong; caught at its top.
 struct Damaged {
   std::string what;
 };
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 bool isInt(const Json& v) {
   return v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
@@ -24,9 +27,10 @@ bool isInt(const Json& v) {
 
 int integer(const Json& v, const std::string& key, int lo = INT_MIN, int hi = INT_MAX) {
   if (!isInt(v) || v.get<long long>() < lo || v.get<long long>() > hi)
-    throw Damaged{inQuotes(key) + " must be a whole number" +
-                  (lo == INT_MIN ? "" : " from " + std::to_string(lo) + " to " + std::to_string(hi)) +
-                  ", found " + v.dump()};
+    throw Damaged{
+        inQuotes(key) + " must be a whole number" +
+        (lo == INT_MIN ? "" : " from " + std::to_string(lo) + " to " + std::to_string(hi)) +
+        ", found " + v.dump()};
   return v.get<int>();
 }
 
@@ -35,7 +39,9 @@ bool boolean(const Json& v, const std::string& key) {
   return v.get<bool>();
 }
 
-bool isPlaceholder(const Json& v) { return v.is_string() && v.get<std::string>().empty(); }
+bool isPlaceholder(const Json& v) {
+  return v.is_string() && v.get<std::string>().empty();
+}
 
 // A list with "" at 0 and `entries` more, each checked by `entry`.
 template <class F>
@@ -133,8 +139,8 @@ std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::str
       buttons.push_back("");
       continue;
     }
-    buttons.push_back(Json::array({"", s.GME_BTNARR[f][1], s.GME_BTNARR[f][2], s.GME_BTNARR[f][3],
-                                   s.GME_BTNARR[f][4]}));
+    buttons.push_back(Json::array(
+        {"", s.GME_BTNARR[f][1], s.GME_BTNARR[f][2], s.GME_BTNARR[f][3], s.GME_BTNARR[f][4]}));
   }
   Json taken = Json::array({""});
   for (size_t i = 1; i < s.OBJECTTAKE_ARR.size(); ++i)

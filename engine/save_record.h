@@ -24,10 +24,10 @@ struct LevelState {
   int GME_ID = 0;
   /// Arrow visibility by level-clip frame, columns 1..4; rows 0 and 1 and column 0 unused.
   std::vector<std::array<int, 5>> GME_BTNARR;
-  std::vector<int> GME_ARRAY;  // from position 0, newest first
-  std::vector<int> COMPLETE_ARR;       // entry n at n; 0 unused
-  std::vector<int> OBJECTTAKE_ARR;     // taken flag of item i at i; 0 unused
-  std::vector<int> HIT_ID_ARR;         // hit flag h at h; 0 unused
+  std::vector<int> GME_ARRAY;                       // from position 0, newest first
+  std::vector<int> COMPLETE_ARR;                    // entry n at n; 0 unused
+  std::vector<int> OBJECTTAKE_ARR;                  // taken flag of item i at i; 0 unused
+  std::vector<int> HIT_ID_ARR;                      // hit flag h at h; 0 unused
   std::vector<std::vector<int>> ZOOM_COMPLETE_ARR;  // row n at n, its values from 1; row 0 unused
   bool GME_STARTED = false;
   bool GME_FINKEY = false;

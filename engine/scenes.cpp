@@ -112,8 +112,7 @@ void LevelEngine::ZOOM_RE_SET_FUN(const ClipPtr&) {
   if (GME_CLIP) {
     unbutton(GME_CLIP, "ZOOM_PRESS_FUN");
     GME_CLIP->gotoAndStop(2);
-    if (Clip* scene = GME_CLIP->parent())
-      scene->setChildIndex(*GME_CLIP, scene->numChildren() - 1);
+    if (Clip* scene = GME_CLIP->parent()) scene->setChildIndex(*GME_CLIP, scene->numChildren() - 1);
   }
   BTN_VISIBLE_FUN();
 }
@@ -137,8 +136,12 @@ void LevelEngine::DOWN_SET_FUN() {
   CLIP_PROCESS_FUN();
 }
 
-void LevelEngine::DisabledFunc() { shell_.Main_DisabledFunc(); }
+void LevelEngine::DisabledFunc() {
+  shell_.Main_DisabledFunc();
+}
 
-void LevelEngine::EnabledFunc() { shell_.Main_EnabledFunc(); }
+void LevelEngine::EnabledFunc() {
+  shell_.Main_EnabledFunc();
+}
 
 }  // namespace escape

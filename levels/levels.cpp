@@ -40,6 +40,9 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
     } catch (const LevelDataError& e) {
       std::cerr << "level " << level << ": " << e.what() << "\n";
       return nullptr;
+    } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
+      std::cerr << "level " << level << ": " << file << ": " << e.what() << "\n";
+      return nullptr;
     }
   };
 }

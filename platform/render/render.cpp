@@ -8,15 +8,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/rows.h"
 #include "platform/render/tessellate.h"
 #include "platform/render/text_cache.h"
 #include "platform/stage.h"
 
 // A frame is drawn in two steps. The tree is first walked into a list of draw items in output
-// pixels (triangles, plain rectangles, text pictures), each with the clip box in force; then
-// every item hidden behind a later opaque rectangle is dropped and the rest is sent to SDL,
-// untextured triangles in as few calls as possible. Upright rectangles and texts take SDL's
-// rectangle fill and copy, which a software renderer does far faster than triangles.
+// pixels, each with the clip box in force: rectangle fills (upright rectangles, rounded or not,
+// ellipses and their outlines, as the pixel rectangles they cover), triangles (polygons, lines,
+// turned shapes, the glow) and text pictures. Then what later opaque rectangles hide is dropped,
+// wholly or in strips, and the rest is sent to SDL, untextured triangles in as few calls as
+// possible. A software renderer fills rectangles and copies pictures far faster than it draws
+// triangles; any renderer is spared what would be painted over.
 
 namespace escape {
 
@@ -26,40 +29,38 @@ SDL_Color sdlColor(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
 
-SDL_FRect intersect(const SDL_FRect& a, const SDL_FRect& b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
-SDL_FRect grow(const SDL_FRect& r, float by) {
-  return {r.x - by, r.y - by, std::max(0.f, r.w + 2 * by), std::max(0.f, r.h + 2 * by)};
-}
-
 // Whether the transform keeps rectangles upright (scale and move only, no mirroring).
 bool upright(const Transform& t) {
   return t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
 }
 
+bool contains(const SDL_Rect& o, const SDL_Rect& r) {
+  return o.x <= r.x && o.y <= r.y && o.x + o.w >= r.x + r.w && o.y + o.h >= r.y + r.h;
+}
+
+// The whole pixels that anything drawn within the float box may touch.
+SDL_Rect pixelsAround(float x0, float y0, float x1, float y1) {
+  int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+  return {l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
+}
+
 // Below this area (in pixels) an opaque rectangle is not worth testing others against.
 constexpr int kMinOccluderArea = 2000;
-// A fill cut into more pieces than this by what covers it is drawn as it is.
-constexpr size_t kMaxPieces = 24;
 
 }  // namespace
 
 struct Renderer::Impl {
   Impl(SDL_Renderer* r, const std::string& fontPath) : sdl(r), text(r, fontPath) {}
 
-  enum class Kind : uint8_t { Triangles, Fill, Copy, Quad };
+  enum class Kind : uint8_t { Fill, Triangles, Copy, Quad };
   struct Item {
     Kind kind;
     int cut;                         // index into `cuts`, -1 when no clip box is in force
-    SDL_FRect box;                   // what it may touch, in output pixels
-    int first = 0, count = 0;        // Triangles: a range of `indices`
-    SDL_FRect rect{};                // Fill, Copy: the rectangle
+    SDL_Rect box;                    // every pixel it may touch
+    int first = 0, count = 0;        // Fill: a range of `rects`; Triangles: of `indices`
+    int firstPiece = 0, pieces = 0;  // Fill: what is left to draw, a range of `pieces`
     SDL_Color color{};               // Fill
-    int firstPiece = 0, pieces = 0;  // Fill: what is left of it to draw, a range of `pieces`
+    SDL_FRect rect{};                // Copy: where the picture goes
     SDL_Texture* texture = nullptr;  // Copy, Quad
     SDL_Vertex quad[4]{};            // Quad
     bool skip = false;
@@ -72,33 +73,39 @@ struct Renderer::Impl {
   // The frame's draw list; kept across frames so that a steady screen allocates nothing.
   std::vector<Item> items;
   std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices, emit, scratch;
+  std::vector<int> indices, emit;
+  std::vector<SDL_Rect> rects, pieces, split;
   std::vector<SDL_Rect> cuts;  // every clip box of the frame, already cut to its outer ones
   std::vector<int> cutStack;
-  std::vector<SDL_Rect> occluders;
-  std::vector<SDL_Rect> pieces, split;
+  std::vector<SDL_Rect> occluders;  // largest first
   int outW = 0, outH = 0;
-  double sx = 1, sy = 1;  // stage to output
+  double sx = 1, sy = 1;          // stage to output
+  SDL_Surface* target = nullptr;  // the software renderer's surface, when known
 
   int currentCut() const { return cutStack.empty() ? -1 : cutStack.back(); }
-  SDL_FRect cutRect(int cut) const {
-    if (cut < 0) return {0, 0, static_cast<float>(outW), static_cast<float>(outH)};
-    const SDL_Rect& r = cuts[cut];
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-            static_cast<float>(r.h)};
-  }
+  SDL_Rect cutRect(int cut) const { return cut < 0 ? SDL_Rect{0, 0, outW, outH} : cuts[cut]; }
 
   // --- collecting ---
 
-  void fill(const SDL_FRect& r, SDL_Color c) {
-    if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
-    Item it{Kind::Fill, currentCut(), r};
-    it.rect = r;
+  // The pixels of `outer` less `inner` as one fill item.
+  void fill(const RoundBox& outer, const RoundBox* inner, SDL_Color c) {
+    if (c.a == 0) return;
+    SDL_Rect cut = cutRect(currentCut());
+    Item it{Kind::Fill, currentCut(), {}};
+    it.first = static_cast<int>(rects.size());
+    Rows_append(outer, inner, cut.y, cut.y + cut.h, rects);
+    it.count = static_cast<int>(rects.size()) - it.first;
+    if (it.count == 0) return;
+    int x0 = rects[it.first].x, x1 = x0 + rects[it.first].w;
+    for (int i = it.first; i < it.first + it.count; ++i)
+      x0 = std::min(x0, rects[i].x), x1 = std::max(x1, rects[i].x + rects[i].w);
+    const SDL_Rect& last = rects[it.first + it.count - 1];
+    it.box = {x0, rects[it.first].y, x1 - x0, last.y + last.h - rects[it.first].y};
     it.color = c;
     items.push_back(it);
   }
 
-  // Adds triangles over `points` (already in output pixels from `firstVertex` on).
+  // Adds triangles over the vertices from `firstVertex` on (already in output pixels).
   void triangles(int firstVertex, const std::vector<int>& local) {
     if (local.empty()) return;
     float x0 = vertices[firstVertex].position.x, x1 = x0, y0 = vertices[firstVertex].position.y,
@@ -107,7 +114,7 @@ struct Renderer::Impl {
       x0 = std::min(x0, vertices[v].position.x), x1 = std::max(x1, vertices[v].position.x);
       y0 = std::min(y0, vertices[v].position.y), y1 = std::max(y1, vertices[v].position.y);
     }
-    Item it{Kind::Triangles, currentCut(), {x0, y0, x1 - x0, y1 - y0}};
+    Item it{Kind::Triangles, currentCut(), pixelsAround(x0, y0, x1, y1)};
     it.first = static_cast<int>(indices.size());
     it.count = static_cast<int>(local.size());
     for (int i : local) indices.push_back(firstVertex + i);
@@ -127,40 +134,6 @@ struct Renderer::Impl {
       vertex(o.x, o.y, c);
     }
     triangles(base, m.indices);
-  }
-
-  // An opaque upright rectangle with rounded corners: three plain rectangles and four corner
-  // fans, so that most of it is a fast fill (and can hide what is beneath).
-  void roundedFill(const Shape& s, const Transform& t, const Mesh& whole) {
-    double r = std::min({s.radius, s.w / 2, s.h / 2});
-    Point a = t.apply({s.x, s.y}), b = t.apply({s.x + s.w, s.y + s.h});
-    double rx = r * t.a, ry = r * t.d;
-    SDL_Color c = sdlColor(*s.fill);
-    auto frect = [](double x0, double y0, double x1, double y1) {
-      return SDL_FRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                       static_cast<float>(y1 - y0)};
-    };
-    fill(frect(a.x + rx, a.y, b.x - rx, b.y), c);
-    fill(frect(a.x, a.y + ry, a.x + rx, b.y - ry), c);
-    fill(frect(b.x - rx, a.y + ry, b.x, b.y - ry), c);
-    // The corners: the whole outline's arc points with each corner's centre.
-    const int perCorner = static_cast<int>(whole.points.size()) / 4;
-    const Point centres[4] = {{s.x + s.w - r, s.y + r},
-                              {s.x + s.w - r, s.y + s.h - r},
-                              {s.x + r, s.y + s.h - r},
-                              {s.x + r, s.y + r}};
-    for (int k = 0; k < 4; ++k) {
-      int base = static_cast<int>(vertices.size());
-      Point cc = t.apply(centres[k]);
-      vertex(cc.x, cc.y, c);
-      for (int i = 0; i < perCorner; ++i) {
-        Point p = t.apply(whole.points[k * perCorner + i]);
-        vertex(p.x, p.y, c);
-      }
-      scratch.clear();
-      for (int i = 1; i < perCorner; ++i) scratch.insert(scratch.end(), {0, i, i + 1});
-      triangles(base, scratch);
-    }
   }
 
   // A band between two nested rectangles (x0, y0, x1, y1), its colour fading from inside out.
@@ -222,7 +195,7 @@ struct Renderer::Impl {
       SDL_FRect r{static_cast<float>(std::round(p[0].x)), static_cast<float>(std::round(p[0].y)),
                   static_cast<float>(std::round(p[2].x - p[0].x)),
                   static_cast<float>(std::round(p[2].y - p[0].y))};
-      Item it{Kind::Copy, currentCut(), r};
+      Item it{Kind::Copy, currentCut(), pixelsAround(r.x, r.y, r.x + r.w, r.y + r.h)};
       it.rect = r;
       it.texture = tex->texture;
       items.push_back(it);
@@ -238,9 +211,33 @@ struct Renderer::Impl {
       x0b = std::min(x0b, it.quad[i].position.x), x1b = std::max(x1b, it.quad[i].position.x);
       y0b = std::min(y0b, it.quad[i].position.y), y1b = std::max(y1b, it.quad[i].position.y);
     }
-    it.box = {x0b, y0b, x1b - x0b, y1b - y0b};
+    it.box = pixelsAround(x0b, y0b, x1b, y1b);
     it.texture = tex->texture;
     items.push_back(it);
+  }
+
+  // An upright rectangle or ellipse as rows of pixels: its fill, then its outline (centred on
+  // its edge, with rounded or square corners as the shape has).
+  void boxShape(const Shape& s, const Transform& t) {
+    Point a = t.apply({s.x, s.y}), b = t.apply({s.x + s.w, s.y + s.h});
+    double rx, ry;
+    if (s.kind == ShapeKind::Ellipse) {
+      rx = (b.x - a.x) / 2, ry = (b.y - a.y) / 2;
+    } else {
+      double r = std::max(0.0, std::min({s.radius, s.w / 2, s.h / 2}));
+      rx = r * t.a, ry = r * t.d;
+    }
+    if (s.fill) fill({a.x, a.y, b.x, b.y, rx, ry}, nullptr, sdlColor(*s.fill));
+    if (s.line && s.lineWidth > 0) {
+      double ox = s.lineWidth / 2 * t.a, oy = s.lineWidth / 2 * t.d;
+      bool round = rx > 0 && ry > 0;
+      RoundBox outer{a.x - ox,           a.y - oy, b.x + ox, b.y + oy, round ? rx + ox : 0,
+                     round ? ry + oy : 0};
+      RoundBox inner{
+          a.x + ox, a.y + oy, b.x - ox, b.y - oy, std::max(0.0, rx - ox), std::max(0.0, ry - oy)};
+      bool hollow = inner.x1 > inner.x0 && inner.y1 > inner.y0;
+      fill(outer, hollow ? &inner : nullptr, sdlColor(*s.line));
+    }
   }
 
   void shape(const Shape& s, const Transform& t) {
@@ -248,23 +245,14 @@ struct Renderer::Impl {
       drawText(s.text, s.x, s.y, s.w, s.h, s.size, s.color, s.align, t);
       return;
     }
+    if ((s.kind == ShapeKind::Rect || s.kind == ShapeKind::Ellipse) && upright(t)) {
+      boxShape(s, t);
+      return;
+    }
     auto it = meshes.find(&s);
     if (it == meshes.end()) it = meshes.emplace(&s, Tessellate_shape(s)).first;
     const ShapeMesh& m = it->second;
-    if (s.fill && s.kind == ShapeKind::Rect && upright(t)) {
-      if (s.radius <= 0) {
-        Point a = t.apply({s.x, s.y}), b = t.apply({s.x + s.w, s.y + s.h});
-        fill({static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x - a.x),
-              static_cast<float>(b.y - a.y)},
-             sdlColor(*s.fill));
-      } else if (s.fill->a == 255) {
-        roundedFill(s, t, m.fill);
-      } else {
-        mesh(m.fill, t, *s.fill);  // translucent: the pieces would blend twice where they meet
-      }
-    } else if (s.fill) {
-      mesh(m.fill, t, *s.fill);
-    }
+    if (s.fill) mesh(m.fill, t, *s.fill);
     if (!m.line.empty()) mesh(m.line, t, s.line ? *s.line : *s.fill);
   }
 
@@ -282,7 +270,7 @@ struct Renderer::Impl {
     SDL_Rect r{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
     r.w = static_cast<int>(std::lround(x1)) - r.x;
     r.h = static_cast<int>(std::lround(y1)) - r.y;
-    SDL_Rect outer = cutStack.empty() ? SDL_Rect{0, 0, outW, outH} : cuts[cutStack.back()];
+    SDL_Rect outer = cutRect(currentCut());
     SDL_Rect both;
     if (!SDL_IntersectRect(&r, &outer, &both)) return false;
     cuts.push_back(both);
@@ -307,81 +295,112 @@ struct Renderer::Impl {
 
   // --- culling and sending ---
 
-  // The pixels an opaque rectangle surely covers, however SDL rounds its edges.
-  static SDL_Rect inner(const SDL_FRect& r) {
-    int x0 = static_cast<int>(std::ceil(r.x)) + 1, y0 = static_cast<int>(std::ceil(r.y)) + 1;
-    int x1 = static_cast<int>(std::floor(r.x + r.w)) - 1;
-    int y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  }
-  // The whole pixels a rectangle is drawn on.
-  static SDL_Rect pixels(const SDL_FRect& r) {
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    return {x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
-            static_cast<int>(std::lround(r.y + r.h)) - y0};
-  }
-  static bool contains(const SDL_Rect& o, const SDL_Rect& r) {
-    return o.x <= r.x && o.y <= r.y && o.x + o.w >= r.x + r.w && o.y + o.h >= r.y + r.h;
-  }
-
-  // Cuts the pieces of a fill from `first` on by the opaque rectangle `o`: what is left of each
-  // is up to four rectangles around it, none overlapping another.
+  // Takes from the pieces from `first` on what the opaque rectangle `o` covers, where that
+  // leaves whole strips: a piece it covers goes, a piece it crosses from side to side loses
+  // that band. A piece it only bites into stays whole, as cutting it up would cost more than
+  // filling it.
   void subtract(size_t first, const SDL_Rect& o) {
     split.clear();
     for (size_t i = first; i < pieces.size(); ++i) {
       const SDL_Rect p = pieces[i];
       SDL_Rect both;
-      if (!SDL_IntersectRect(&p, &o, &both)) {
+      bool acrossX = o.x <= p.x && o.x + o.w >= p.x + p.w;
+      bool acrossY = o.y <= p.y && o.y + o.h >= p.y + p.h;
+      if (!SDL_IntersectRect(&p, &o, &both) || !(acrossX || acrossY)) {
         split.push_back(p);
         continue;
       }
-      int px1 = p.x + p.w, py1 = p.y + p.h, bx1 = both.x + both.w, by1 = both.y + both.h;
-      if (both.y > p.y) split.push_back({p.x, p.y, p.w, both.y - p.y});
-      if (py1 > by1) split.push_back({p.x, by1, p.w, py1 - by1});
-      if (both.x > p.x) split.push_back({p.x, both.y, both.x - p.x, both.h});
-      if (px1 > bx1) split.push_back({bx1, both.y, px1 - bx1, both.h});
+      if (acrossX) {  // the rows of `o` go
+        if (both.y > p.y) split.push_back({p.x, p.y, p.w, both.y - p.y});
+        if (p.y + p.h > both.y + both.h)
+          split.push_back({p.x, both.y + both.h, p.w, p.y + p.h - both.y - both.h});
+      } else {  // the columns of `o` go
+        if (both.x > p.x) split.push_back({p.x, p.y, both.x - p.x, p.h});
+        if (p.x + p.w > both.x + both.w)
+          split.push_back({both.x + both.w, p.y, p.x + p.w - both.x - both.w, p.h});
+      }
     }
     pieces.resize(first);
     pieces.insert(pieces.end(), split.begin(), split.end());
   }
 
+  void addOccluder(const SDL_Rect& o) {
+    if (o.w * o.h < kMinOccluderArea) return;
+    occluders.insert(std::upper_bound(occluders.begin(), occluders.end(), o,
+                                      [](const SDL_Rect& a, const SDL_Rect& b) {
+                                        return a.w * a.h > b.w * b.h;
+                                      }),
+                     o);
+  }
+
   // Drops what cannot be seen: what lies outside its clip box or the output, or under a later
-  // opaque rectangle; a rectangle fill keeps only its parts that later ones leave uncovered.
-  // Only the larger opaque rectangles are tested against.
+  // opaque rectangle; of a fill only the parts left uncovered are kept. Only the larger opaque
+  // rectangles are tested against, the largest first.
   void cull() {
     occluders.clear();
     pieces.clear();
     for (size_t i = items.size(); i-- > 0;) {
       Item& it = items[i];
-      SDL_FRect cut = cutRect(it.cut);
-      SDL_FRect seen = intersect(grow(it.box, 1), cut);
-      SDL_Rect seenPx{
-          static_cast<int>(std::floor(seen.x)), static_cast<int>(std::floor(seen.y)),
-          static_cast<int>(std::ceil(seen.x + seen.w)) - static_cast<int>(std::floor(seen.x)),
-          static_cast<int>(std::ceil(seen.y + seen.h)) - static_cast<int>(std::floor(seen.y))};
-      it.skip = seen.w <= 0 || seen.h <= 0 ||
+      SDL_Rect cut = cutRect(it.cut), seen;
+      it.skip = !SDL_IntersectRect(&it.box, &cut, &seen) ||
                 std::any_of(occluders.begin(), occluders.end(),
-                            [&](const SDL_Rect& o) { return contains(o, seenPx); });
+                            [&](const SDL_Rect& o) { return contains(o, seen); });
       if (it.skip || it.kind != Kind::Fill) continue;
       it.firstPiece = static_cast<int>(pieces.size());
-      SDL_Rect whole = pixels(intersect(it.rect, cut));
-      pieces.push_back(whole);
-      for (const SDL_Rect& o : occluders) {
-        if (pieces.size() - it.firstPiece > kMaxPieces) break;
-        subtract(it.firstPiece, o);
+      for (int r = it.first; r < it.first + it.count; ++r) {
+        size_t from = pieces.size();
+        SDL_Rect p;
+        if (!SDL_IntersectRect(&rects[r], &cut, &p)) continue;
+        pieces.push_back(p);
+        for (const SDL_Rect& o : occluders) {
+          if (pieces.size() == from) break;
+          subtract(from, o);
+        }
       }
       it.pieces = static_cast<int>(pieces.size()) - it.firstPiece;
-      if (it.color.a == 255) {
-        SDL_Rect o = inner(intersect(it.rect, cut));
-        // Largest first: a fill cut by the big ones first is left in few pieces.
-        if (o.w * o.h >= kMinOccluderArea)
-          occluders.insert(std::upper_bound(occluders.begin(), occluders.end(), o,
-                                            [](const SDL_Rect& a, const SDL_Rect& b) {
-                                              return a.w * a.h > b.w * b.h;
-                                            }),
-                           o);
+      it.skip = it.pieces == 0;
+      if (it.color.a == 255)
+        for (int p = it.firstPiece; p < it.firstPiece + it.pieces; ++p) addOccluder(pieces[p]);
+    }
+  }
+
+  // Fills the pieces of `it` into the target surface itself, blending as SDL does; false when
+  // there is no such surface (or not one of 32-bit pixels the size of the output).
+  bool fillStraight(const Item& it) {
+    SDL_Surface* s = target;
+    if (!s || s->format->BytesPerPixel != 4 || s->w != outW || s->h != outH || SDL_MUSTLOCK(s))
+      return false;
+    SDL_RenderFlush(sdl);  // what SDL has queued goes first
+    const SDL_PixelFormat& f = *s->format;
+    const SDL_Color c = it.color;
+    const uint32_t pixel = SDL_MapRGBA(&f, c.r, c.g, c.b, c.a);
+    const uint32_t a = c.a, ia = 255 - a;
+    // (x * y) / 255, rounded, as SDL blends.
+    auto mul = [](uint32_t x, uint32_t y) {
+      uint32_t m = x * y + 1;
+      return (m + (m >> 8)) >> 8;
+    };
+    const uint32_t sr = mul(c.r, a), sg = mul(c.g, a), sb = mul(c.b, a);
+    for (int i = it.firstPiece; i < it.firstPiece + it.pieces; ++i) {
+      const SDL_Rect& p = pieces[i];
+      for (int y = p.y; y < p.y + p.h; ++y) {
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + p.x;
+        if (a == 255) {
+          std::fill_n(row, p.w, pixel);
+          continue;
+        }
+        for (int x = 0; x < p.w; ++x) {
+          uint32_t d = row[x];
+          uint32_t r = sr + mul((d >> f.Rshift) & 255, ia), g = sg + mul((d >> f.Gshift) & 255, ia),
+                   b = sb + mul((d >> f.Bshift) & 255, ia);
+          uint32_t out = (r << f.Rshift) | (g << f.Gshift) | (b << f.Bshift);
+          if (f.Amask) out |= (a + mul((d >> f.Ashift) & 255, ia)) << f.Ashift;
+          row[x] = out;
+        }
       }
     }
+    return true;
   }
 
   void send() {
@@ -401,21 +420,22 @@ struct Renderer::Impl {
     };
     for (const Item& it : items) {
       if (it.skip) continue;
-      if (it.cut != cut) {
+      if (it.cut != cut && it.kind != Kind::Fill) {  // fills are cut already
         flushTriangles();
         cut = it.cut;
         SDL_RenderSetClipRect(sdl, cut < 0 ? nullptr : &cuts[cut]);
       }
       switch (it.kind) {
-        case Kind::Triangles:
-          emit.insert(emit.end(), indices.begin() + it.first,
-                      indices.begin() + it.first + it.count);
-          break;
         case Kind::Fill:
           flushTriangles();
+          if (fillStraight(it)) break;
           setBlend(it.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
           SDL_SetRenderDrawColor(sdl, it.color.r, it.color.g, it.color.b, it.color.a);
           SDL_RenderFillRects(sdl, pieces.data() + it.firstPiece, it.pieces);
+          break;
+        case Kind::Triangles:
+          emit.insert(emit.end(), indices.begin() + it.first,
+                      indices.begin() + it.first + it.count);
           break;
         case Kind::Copy:
           flushTriangles();
@@ -439,8 +459,9 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath)
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(const Stage& stage, int outW, int outH) {
+void Renderer::draw(const Stage& stage, int outW, int outH, SDL_Surface* target) {
   Impl& d = *impl_;
+  d.target = target;
   if (d.library != &stage.library()) {
     d.meshes.clear();
     d.library = &stage.library();
@@ -450,10 +471,11 @@ void Renderer::draw(const Stage& stage, int outW, int outH) {
   d.items.clear();
   d.vertices.clear();
   d.indices.clear();
+  d.rects.clear();
   d.cuts.clear();
   d.cutStack.clear();
   // The ground, black, under everything (and dropped where something opaque covers it).
-  d.fill({0, 0, static_cast<float>(outW), static_cast<float>(outH)}, {0, 0, 0, 255});
+  d.fill({0, 0, static_cast<double>(outW), static_cast<double>(outH)}, nullptr, {0, 0, 0, 255});
   if (ClipPtr root = stage.root()) d.clip(*root, Transform{d.sx, 0, 0, d.sy, 0, 0});
   d.cull();
   d.send();
@@ -469,7 +491,7 @@ std::string Render_screenshot(const Stage& stage, const std::string& path) {
   if (SDL_Renderer* sw = SDL_CreateSoftwareRenderer(surface)) {
     {
       Renderer r(sw, stage.library().fontPath);
-      r.draw(stage, w, h);
+      r.draw(stage, w, h, surface);
       SDL_RenderFlush(sw);
     }
     SDL_DestroyRenderer(sw);

@@ -10,6 +10,7 @@
 #include <string>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace escape {
 
@@ -23,8 +24,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Clears and draws the whole stage stretched to outW x outH pixels.
-  void draw(const Stage& stage, int outW, int outH);
+  /// Clears and draws the whole stage stretched to outW x outH pixels. `target`: the surface a
+  /// software renderer draws on, when known; rectangles are then filled straight into it, many
+  /// times faster than SDL fills them.
+  void draw(const Stage& stage, int outW, int outH, SDL_Surface* target = nullptr);
 
  private:
   struct Impl;

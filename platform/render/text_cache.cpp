@@ -45,23 +45,24 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
 TextCache::~TextCache() {
   for (auto& [key, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
-  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  if (font_) TTF_CloseFont(font_);
   TTF_Quit();
 }
 
 TTF_Font* TextCache::font(int px) {
-  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-  if (fontFailed_) return nullptr;
-  TTF_Font* f = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), px);
-  if (!f) {
-    // Said once: the texts are then left out, the rest still draws.
-    std::cerr << "escape: cannot open the font '" << fontPath_
-              << "': " << (fontPath_.empty() ? "the content names no font" : TTF_GetError())
-              << "; texts are not drawn\n";
-    fontFailed_ = true;
-    return nullptr;
+  if (!font_ && !fontFailed_) {
+    font_ = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), px);
+    fontPx_ = px;
+    if (!font_) {
+      // Said once: the texts are then left out, the rest still draws.
+      std::cerr << "escape: cannot open the font '" << fontPath_
+                << "': " << (fontPath_.empty() ? "the content names no font" : TTF_GetError())
+                << "; texts are not drawn\n";
+      fontFailed_ = true;
+    }
   }
-  return fonts_[px] = f;
+  if (font_ && px != fontPx_ && TTF_SetFontSize(font_, px) == 0) fontPx_ = px;
+  return font_ && px == fontPx_ ? font_ : nullptr;
 }
 
 const TextCache::Texture* TextCache::get(std::string_view text, int px, Color color, Align align) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +23,7 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  /// Opens fonts from `fontPath` on demand, one per pixel size.
+  /// Opens the font at `fontPath` when a text is first drawn; one font serves every size.
   TextCache(SDL_Renderer* renderer, std::string fontPath);
   ~TextCache();
   TextCache(const TextCache&) = delete;
@@ -64,12 +63,14 @@ class TextCache {
   };
   static KeyView view(const Key& k) { return {k.text, k.px, k.rgba, k.align}; }
 
+  /// The font at `px` pixels, or null when it cannot be opened.
   TTF_Font* font(int px);
 
   SDL_Renderer* renderer_;
   std::string fontPath_;
   bool fontFailed_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontPx_ = 0;
   std::unordered_map<Key, Texture, Hash, Equal> textures_;
   uint64_t frame_ = 0;
 };

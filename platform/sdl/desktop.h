@@ -26,20 +26,22 @@ namespace escape {
 
 class SdlSound : public SoundService {
  public:
-  /// Opens the audio device (a missing device leaves the service silent) for `library`'s sounds.
-  explicit SdlSound(const Library& library);
+  /// Plays `library`'s sounds once the device is open; until then they only count.
+  explicit SdlSound(const Library& library) : library_(library) {}
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
   void play(const std::string& name) override;
   void stopAll() override;
   int played() const override { return played_; }
-  /// Whether an audio device is open.
+  /// Opens the audio device (opening it takes a while, so the window opens it after showing its
+  /// first frame); without a device the service stays silent. Returns whether it is open.
+  bool open();
   bool audible() const { return audio_; }
 
  private:
   const Library& library_;
-  bool audio_ = false;
+  bool audio_ = false, tried_ = false;
   int played_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first play; null when it cannot load
   std::set<std::string> unknown_;             // names already reported missing

@@ -7,13 +7,15 @@
 
 namespace escape {
 
-SdlSound::SdlSound(const Library& library) : library_(library) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+bool SdlSound::open() {
+  if (audio_ || tried_) return audio_;
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
-  audio_ = true;
+  return audio_ = true;
 }
 
 SdlSound::~SdlSound() {

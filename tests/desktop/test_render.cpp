@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/render/render.h"
+#include "platform/render/rows.h"
 #include "platform/render/tessellate.h"
 #include "platform/stage.h"
 
@@ -44,8 +46,9 @@ const char* kContent = R"({
   }
 })";
 
-// A software canvas of any size with the renderer under test.
-class Canvas : public ::testing::Test {
+// A software canvas of any size with the renderer under test, filling rectangles through SDL or
+// straight into the canvas (the parameter).
+class Canvas : public ::testing::TestWithParam<bool> {
  protected:
   Canvas() {
     Library_loadText(lib, kContent, "test.json");
@@ -68,7 +71,7 @@ class Canvas : public ::testing::Test {
       sw = SDL_CreateSoftwareRenderer(surface);
       renderer = std::make_unique<Renderer>(sw, lib.fontPath);
     }
-    renderer->draw(*stage, w, h);
+    renderer->draw(*stage, w, h, GetParam() ? surface : nullptr);
     SDL_RenderFlush(sw);
   }
   Color at(int x, int y) const {
@@ -96,7 +99,7 @@ class Canvas : public ::testing::Test {
 
 const Color kRed{255, 0, 0, 255};
 
-TEST_F(Canvas, test_shapes_land_where_their_clips_stand) {
+TEST_P(Canvas, test_shapes_land_where_their_clips_stand) {
   draw();
   EXPECT_EQ(at(101, 101), kRed);
   EXPECT_EQ(at(198, 148), kRed);
@@ -109,7 +112,7 @@ TEST_F(Canvas, test_shapes_land_where_their_clips_stand) {
   EXPECT_TRUE(isGround(150, 120));
 }
 
-TEST_F(Canvas, test_stage_stretches_to_the_output_on_each_axis) {
+TEST_P(Canvas, test_stage_stretches_to_the_output_on_each_axis) {
   draw(1600, 240);  // twice as wide, half as high
   EXPECT_EQ(at(202, 51), kRed);
   EXPECT_EQ(at(396, 74), kRed);
@@ -117,7 +120,7 @@ TEST_F(Canvas, test_stage_stretches_to_the_output_on_each_axis) {
   EXPECT_TRUE(isGround(300, 76));
 }
 
-TEST_F(Canvas, test_translucent_fill_blends_over_what_is_beneath) {
+TEST_P(Canvas, test_translucent_fill_blends_over_what_is_beneath) {
   draw();
   Color c = at(350, 125);
   // White at alpha 0x80 over (0, 0, 0x40).
@@ -126,7 +129,7 @@ TEST_F(Canvas, test_translucent_fill_blends_over_what_is_beneath) {
   EXPECT_NEAR(c.b, 128 + 0x40 / 2, 2);
 }
 
-TEST_F(Canvas, test_rotation_turns_the_drawing_about_the_clip_origin) {
+TEST_P(Canvas, test_rotation_turns_the_drawing_about_the_clip_origin) {
   draw();
   // A 100 x 20 bar turned 90 degrees clockwise at (500, 50) covers x 480..500, y 50..150.
   EXPECT_EQ(at(490, 140), (Color{0, 255, 0, 255}));
@@ -134,7 +137,7 @@ TEST_F(Canvas, test_rotation_turns_the_drawing_about_the_clip_origin) {
   EXPECT_TRUE(isGround(490, 160));
 }
 
-TEST_F(Canvas, test_concave_polygon_leaves_its_notch_empty) {
+TEST_P(Canvas, test_concave_polygon_leaves_its_notch_empty) {
   draw();
   Color magenta{255, 0, 255, 255};
   EXPECT_EQ(at(20 + 90, 300 + 20), magenta);  // the arm along the top
@@ -142,14 +145,14 @@ TEST_F(Canvas, test_concave_polygon_leaves_its_notch_empty) {
   EXPECT_TRUE(isGround(20 + 70, 300 + 70));   // the notch
 }
 
-TEST_F(Canvas, test_clip_box_cuts_what_its_children_draw) {
+TEST_P(Canvas, test_clip_box_cuts_what_its_children_draw) {
   draw();
   EXPECT_EQ(at(225, 325), (Color{0, 0, 255, 255}));
   EXPECT_TRUE(isGround(260, 325));
   EXPECT_TRUE(isGround(225, 360));
 }
 
-TEST_F(Canvas, test_hidden_clips_and_other_frames_draw_nothing) {
+TEST_P(Canvas, test_hidden_clips_and_other_frames_draw_nothing) {
   draw();
   EXPECT_TRUE(isGround(150, 225));  // `hidden`
   EXPECT_TRUE(isGround(725, 425));  // a drawing of frame 2 only
@@ -160,7 +163,7 @@ TEST_F(Canvas, test_hidden_clips_and_other_frames_draw_nothing) {
   EXPECT_EQ(at(725, 425), (Color{255, 255, 0, 255}));
 }
 
-TEST_F(Canvas, test_text_field_draws_its_text_aligned_in_its_box) {
+TEST_P(Canvas, test_text_field_draws_its_text_aligned_in_its_box) {
   draw();
   // Right-aligned "Hello" at 24 units in a 200 x 40 box at (400, 300): ink in the right part only.
   EXPECT_GT(inked(500, 300, 100, 40), 50);
@@ -174,7 +177,7 @@ TEST_F(Canvas, test_text_field_draws_its_text_aligned_in_its_box) {
   EXPECT_GT(inked(400, 300, 100, 40), 50);
 }
 
-TEST_F(Canvas, test_glow_draws_a_green_halo_around_the_clip) {
+TEST_P(Canvas, test_glow_draws_a_green_halo_around_the_clip) {
   draw();
   // `lit` covers 650..750 x 200..250; just outside it is the ground until it glows.
   EXPECT_TRUE(isGround(647, 225));
@@ -188,6 +191,53 @@ TEST_F(Canvas, test_glow_draws_a_green_halo_around_the_clip) {
   }
   EXPECT_TRUE(isGround(700, 275));  // the halo fades out
   EXPECT_EQ(at(700, 225), kRed);    // and the clip still shows on top
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, Canvas, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "straight" : "through_sdl"; });
+
+// Pixel rows of boxes: never overlapping, covering what the shape covers.
+TEST(Rows, test_rows_cover_the_shape_once) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    RoundBox outer;
+    std::optional<RoundBox> inner;
+    double area;   // of the shape itself
+    double slack;  // pixels the edges may gain or lose
+    int rects;     // at most this many rectangles (runs of equal rows merge)
+  };
+  const Case cases[] = {
+      {"whole-pixel rectangle", {10, 20, 110, 70}, {}, 100 * 50, 0, 1},
+      {"fractional rectangle", {10.3, 20.6, 50.4, 40.2}, {}, 40.1 * 19.6, 60, 1},
+      {"rounded rectangle", {0, 0, 200, 100, 20, 20}, {}, 200 * 100 - (4 - kPi) * 400, 80, 41},
+      {"ellipse", {100, 100, 300, 200, 100, 50}, {}, kPi * 100 * 50, 150, 100},
+      {"square outline", {8, 8, 112, 62}, RoundBox{12, 12, 108, 58}, 104 * 54 - 96 * 46, 0, 4},
+      {"ellipse outline",
+       {0, 0, 84, 44, 42, 22},
+       RoundBox{4, 4, 80, 40, 38, 18},
+       kPi * (42 * 22 - 38 * 18),
+       150,
+       44 * 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<SDL_Rect> rects;
+    Rows_append(c.outer, c.inner ? &*c.inner : nullptr, -1000, 1000, rects);
+    double area = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      area += rects[i].w * rects[i].h;
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(SDL_HasIntersection(&rects[i], &rects[j])) << c.name << " " << i << " " << j;
+    }
+    EXPECT_NEAR(area, c.area, c.slack) << c.name;
+    EXPECT_LE(static_cast<int>(rects.size()), c.rects) << c.name;
+  }
+  // Only the rows asked for.
+  std::vector<SDL_Rect> rows;
+  Rows_append({0, 0, 50, 100, 10, 10}, nullptr, 30, 60, rows);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().y, 30);
+  EXPECT_EQ(rows.back().y + rows.back().h, 60);
 }
 
 TEST(Tessellate, test_polygon_triangles_cover_its_area_once) {

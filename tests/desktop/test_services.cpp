@@ -133,12 +133,15 @@ TEST(SdlSound, test_sounds_play_by_content_name_with_and_without_a_device) {
   for (const char* driver : {"dummy", "no-such-audio-driver"}) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     SdlSound sound(lib);
+    sound.play("Button");  // before the device is open: counted, silent
+    EXPECT_EQ(sound.open(), std::string(driver) == "dummy") << driver;
     EXPECT_EQ(sound.audible(), std::string(driver) == "dummy") << driver;
-    sound.play("Button");
     sound.play("Button");
     sound.play("NoSuchSound");
     sound.stopAll();
     EXPECT_EQ(sound.played(), 2) << driver;
+    sound.play("Button");
+    EXPECT_EQ(sound.played(), 3) << driver;
   }
   unsetenv("SDL_AUDIODRIVER");
 }

@@ -52,7 +52,9 @@ void FakeShell::releaseController(int level) {
   if (controller) controller->release();
 }
 
-Json TestLevel_file() { return LevelFile_read(kTestLevel + "/testlevel.json"); }
+Json TestLevel_file() {
+  return LevelFile_read(kTestLevel + "/testlevel.json");
+}
 
 std::unique_ptr<Library> TestLevel_library() {
   auto lib = std::make_unique<Library>();
@@ -139,7 +141,9 @@ void EngineTest::click(const std::string& path) {
   stage->pointerUp(p.x, p.y);
 }
 
-void EngineTest::drag(const std::string& from, const std::string& to) { drag(from, centre(to)); }
+void EngineTest::drag(const std::string& from, const std::string& to) {
+  drag(from, centre(to));
+}
 
 void EngineTest::drag(const std::string& from, Point b) {
   Point a = centre(from);

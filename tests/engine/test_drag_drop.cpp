@@ -10,13 +10,15 @@ class DragDrop : public EngineTest {
   // Continues in scene `frame` after the intro, holding `items` (newest first) and `flags`.
   void holding(int frame, std::vector<int> items, std::vector<int> flags = {},
                const Json& file = TestLevel_file()) {
-    continueWith([&](LevelState& s) {
-      s.GME_FRAME = frame;
-      s.HIT_ID_ARR[1] = 1;
-      for (int f : flags) s.HIT_ID_ARR[f] = 1;
-      for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
-      s.GME_ARRAY = items;
-    }, file);
+    continueWith(
+        [&](LevelState& s) {
+          s.GME_FRAME = frame;
+          s.HIT_ID_ARR[1] = 1;
+          for (int f : flags) s.HIT_ID_ARR[f] = 1;
+          for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
+          s.GME_ARRAY = items;
+        },
+        file);
     ASSERT_FALSE(locked());
   }
   void open(const std::string& spot) {
@@ -70,11 +72,21 @@ TEST_F(DragDrop, ADropThatMatchesNoEntryChangesNothing) {
   };
   const Case cases[] = {
       {"the target stands on another label", {1}, {2, 3, 4}, TestLevel_file(), {}},
-      {"the rule's flag is already set", {1}, {2, 5},
-       withRule(1, R"({"use": "zoom", "targets": [{"hit": 5, "spot": 2, "label": "a1"}]})"), {}},
-      {"the rule names another spot", {1}, {2},
-       withRule(1, R"({"use": "zoom", "targets": [{"hit": 3, "spot": 3, "label": "a1"}]})"), {}},
-      {"a close-up is shown", {1, 4}, {2}, TestLevel_file(), [this] { click("PAN_MC.CONT_MC.md4"); }},
+      {"the rule's flag is already set",
+       {1},
+       {2, 5},
+       withRule(1, R"({"use": "zoom", "targets": [{"hit": 5, "spot": 2, "label": "a1"}]})"),
+       {}},
+      {"the rule names another spot",
+       {1},
+       {2},
+       withRule(1, R"({"use": "zoom", "targets": [{"hit": 3, "spot": 3, "label": "a1"}]})"),
+       {}},
+      {"a close-up is shown",
+       {1, 4},
+       {2},
+       TestLevel_file(),
+       [this] { click("PAN_MC.CONT_MC.md4"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

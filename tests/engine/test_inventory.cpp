@@ -24,7 +24,9 @@ class Inventory : public EngineTest {
     ClipPtr slot = at("PAN_MC.CONT_MC.nn" + std::to_string(k));
     return md(i)->x() == slot->x() && md(i)->y() == slot->y();
   }
-  bool atHome(int i) { return md(i)->x() == md(i)->value("dx") && md(i)->y() == md(i)->value("dy"); }
+  bool atHome(int i) {
+    return md(i)->x() == md(i)->value("dx") && md(i)->y() == md(i)->value("dy");
+  }
   void pickInView(const std::string& spot, const std::string& pickUp) {
     click(spot);
     frames(2);
@@ -64,7 +66,7 @@ TEST_F(Inventory, AnItemLeavingTheMiddleSendsItsIconHomeAndMovesTheLaterOnesUp) 
   EXPECT_TRUE(atSlot(6, 0));
   EXPECT_TRUE(atSlot(3, 1));
   EXPECT_EQ(field("OBJECTTAKE_ARR")[4], Json::parse(R"(["", 1])"));  // still taken
-  engine().OBJECT_SPLICE_FUN(8);                                      // not in the order
+  engine().OBJECT_SPLICE_FUN(8);                                     // not in the order
   EXPECT_EQ(order(), (std::vector<int>{6, 3}));
 }
 

@@ -10,7 +10,8 @@
 namespace escape::test {
 namespace {
 
-const std::string kTestLevelFile = std::string(ESCAPE_SOURCE_DIR) + "/tests/engine/testlevel/testlevel.json";
+const std::string kTestLevelFile =
+    std::string(ESCAPE_SOURCE_DIR) + "/tests/engine/testlevel/testlevel.json";
 
 class Factory : public EngineTest {
  protected:
@@ -50,7 +51,9 @@ TEST_F(Factory, AnUnusableLevelFileIsReportedAndGivesNoController) {
   Json badTables = TestLevel_file();
   badTables["tables"]["counts"]["GME_TOTAL"] = "nine";
   const std::pair<const char*, Json> cases[] = {
-      {"wobble", badScripts}, {"GME_TOTAL", badTables}, {"holds level 1, used for level 2", TestLevel_file()}};
+      {"wobble", badScripts},
+      {"GME_TOTAL", badTables},
+      {"holds level 1, used for level 2", TestLevel_file()}};
   for (const auto& [why, file] : cases) {
     std::string path = written(file);
     int level = std::string(why).find("level 2") != std::string::npos ? 2 : 1;

@@ -19,7 +19,6 @@ TEST_F(Lifecycle, NewGameShowsTheFirstSceneWithNoArrowAndPlaysTheIntro) {
   EXPECT_EQ(field("GME_FRAME"), 2);
 }
 
-
 TEST_F(Lifecycle, ALeaveLevelDialogLeftOpenDoesNotCarryIntoTheNextGame) {
   create();
   shell->flags().HOME_PRESSED = true;  // Home pressed in an earlier game, never answered

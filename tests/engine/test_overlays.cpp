@@ -24,7 +24,8 @@ TEST_F(Overlays, TheHintOpensTheWalkthroughEveryTimeAndHidesTheVideoBadge) {
   int clicks = shell->clicks;
   click("HINT_BTN");
   click("HINT_BTN");
-  EXPECT_EQ(services.browser.opened(), (std::vector<std::string>{"walkthrough 1", "walkthrough 1"}));
+  EXPECT_EQ(services.browser.opened(),
+            (std::vector<std::string>{"walkthrough 1", "walkthrough 1"}));
   EXPECT_FALSE(shell->flags().HINT_PRESSED);
   EXPECT_FALSE(at("watch_vid")->visible());
   EXPECT_EQ(shell->clicks, clicks + 2);

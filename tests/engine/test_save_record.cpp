@@ -11,7 +11,9 @@ namespace {
 
 using SaveRecord = EngineTest;
 
-RecordShape testShape() { return {"SAME_HIT_ARR", 3, 9, 16, 23, 15}; }
+RecordShape testShape() {
+  return {"SAME_HIT_ARR", 3, 9, 16, 23, 15};
+}
 
 TEST_F(SaveRecord, ASaveWritesTheSeventeenKeysWithTablesWhole) {
   newGame();
@@ -85,7 +87,10 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
       {"a taken flag not a pair", [](auto& r) { r["OBJECTTAKE_ARR"][2] = 1; }},
       {"an arrow row too short", [](auto& r) { r["GME_BTNARR"][3].erase(4); }},
       {"arrow rows one short", [](auto& r) { r["GME_BTNARR"].erase(4); }},
-      {"an item number outside the items", [](auto& r) { r["GME_ARRAY"] = {3, 99}; }},
+      {"an item number outside the items",
+       [](auto& r) {
+         r["GME_ARRAY"] = {3, 99};
+       }},
       {"criteria rows one short", [](auto& r) { r["ZOOM_COMPLETE_ARR"].erase(15); }},
       {"a table that is not a list", [](auto& r) { r["COMPLETE_ARR"] = Json::object(); }},
   };
@@ -138,8 +143,8 @@ TEST_F(SaveRecord, AValueThatIsNotJsonInTheSqliteStoreMakesTheRecordUnusable) {
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "stores.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET value = 'not json{' WHERE key = 'TIMECNT'", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET value = 'not json{' WHERE key = 'TIMECNT'",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   SqliteStores sqlite(dir.path().string());

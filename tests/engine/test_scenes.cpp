@@ -46,7 +46,7 @@ TEST_F(Scenes, TheArrowsFollowTheTablesAndLeadToTheirScenes) {
   click("LeftBtn");
   frames(1);
   EXPECT_EQ(levelClip->currentLabel(), "a1");
-  EXPECT_TRUE(shownArrows().empty());  // shut in until the door is open
+  EXPECT_TRUE(shownArrows().empty());   // shut in until the door is open
   engine().BTN_PROC_ARR(*at("UpBtn"));  // the up arrow does nothing, wherever it is
   EXPECT_EQ(levelClip->currentLabel(), "a1");
 }
@@ -134,7 +134,7 @@ TEST_F(Scenes, ASpotThatBecameCompleteWhileOpenStopsReactingWhenClosed) {
 }
 
 TEST_F(Scenes, AReopenedSpotIsArmedAtOnceWithNoViewOpenElseWhenTheViewCloses) {
-  in(4, {3});  // the door is open: its scratches are the chalkboard's clue
+  in(4, {3});                        // the door is open: its scratches are the chalkboard's clue
   ASSERT_FALSE(armed("Clip3.m14"));  // complete when the level starts
   open("Clip3.m12");
   click("Clip3.m12.m12_1.clickmc");
