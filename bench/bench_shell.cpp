@@ -37,7 +37,8 @@ class HeadlessApp {
   ~HeadlessApp() { std::filesystem::remove_all(dir_); }
   Stage& stage() { return app_.stage(); }
   void until(const std::string& label) {
-    for (int i = 0; i < 2000 && stage().root()->currentLabel() != label; ++i) stage().advanceOneFrame();
+    for (int i = 0; i < 2000 && stage().root()->currentLabel() != label; ++i)
+      stage().advanceOneFrame();
     if (stage().root()->currentLabel() != label) throw std::runtime_error("never reached " + label);
     stage().advance(1000);  // let the page settle
   }

@@ -25,7 +25,7 @@ bool Rect::contains(double px, double py) const {
 }
 
 Transform Transform::operator*(const Transform& r) const {
-  return {a * r.a + c * r.b, b * r.a + d * r.b,       a * r.c + c * r.d,
+  return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
           b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
 }
 
@@ -64,7 +64,9 @@ std::string Clip::path() const {
   return p + name_;
 }
 
-std::string Clip::currentLabel() const { return symbol_->labelAt(frame_); }
+std::string Clip::currentLabel() const {
+  return symbol_->labelAt(frame_);
+}
 
 int Clip::frameOf(std::string_view label) const {
   auto it = symbol_->labels.find(std::string(label));
@@ -85,12 +87,14 @@ void Clip::gotoAndPlay(int frame) {
 
 void Clip::gotoAndStop(std::string_view label) {
   if (int f = frameOf(label)) return gotoAndStop(f);
-  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name + "'");
+  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
+              "'");
 }
 
 void Clip::gotoAndPlay(std::string_view label) {
   if (int f = frameOf(label)) return gotoAndPlay(f);
-  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name + "'");
+  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
+              "'");
 }
 
 void Clip::nextFrame() {
@@ -116,7 +120,9 @@ void Clip::setFrameScript(std::string_view label, FrameScript script) {
               "\" of symbol '" + symbol_->name + "'");
 }
 
-bool Clip::hasFrameScript(int frame) const { return scripts_.count(frame) != 0; }
+bool Clip::hasFrameScript(int frame) const {
+  return scripts_.count(frame) != 0;
+}
 
 void Clip::arrive(int frame) {
   if (!alive_) return;  // a destroyed clip no longer moves or runs scripts
@@ -148,7 +154,9 @@ void Clip::advance() {
 
 void Clip::reconcileChildren(int oldFrame, int newFrame) {
   const auto& placements = symbol_->children;
-  auto indexOf = [&](const Clip& c) { return static_cast<size_t>(c.placement_ - placements.data()); };
+  auto indexOf = [&](const Clip& c) {
+    return static_cast<size_t>(c.placement_ - placements.data());
+  };
   for (size_t i = 0; i < placements.size(); ++i) {
     const Placement& p = placements[i];
     bool was = oldFrame > 0 && p.frames.contains(oldFrame);
@@ -168,9 +176,8 @@ void Clip::reconcileChildren(int oldFrame, int newFrame) {
     auto c = std::make_shared<Clip>(stage_, sym, &p);
     c->parent_ = this;
     // Keep timeline children in the order the symbol places them, below script-added ones.
-    auto pos = std::find_if(children_.begin(), children_.end(), [&](const ClipPtr& o) {
-      return !o->placement_ || indexOf(*o) > i;
-    });
+    auto pos = std::find_if(children_.begin(), children_.end(),
+                            [&](const ClipPtr& o) { return !o->placement_ || indexOf(*o) > i; });
     children_.insert(pos, std::move(c));
   }
 }
@@ -187,7 +194,8 @@ ClipPtr Clip::find(std::string_view dottedPath) const {
   size_t start = 0;
   while (start <= dottedPath.size()) {
     size_t dot = dottedPath.find('.', start);
-    std::string_view part = dottedPath.substr(start, dot == std::string_view::npos ? dottedPath.npos : dot - start);
+    std::string_view part =
+        dottedPath.substr(start, dot == std::string_view::npos ? dottedPath.npos : dot - start);
     cur = at->child(part);
     if (!cur) return nullptr;
     at = cur.get();
@@ -246,8 +254,12 @@ bool Clip::visibleOnStage() const {
   return true;
 }
 
-const std::string& Clip::text() const { return text_; }
-void Clip::setText(std::string value) { text_ = std::move(value); }
+const std::string& Clip::text() const {
+  return text_;
+}
+void Clip::setText(std::string value) {
+  text_ = std::move(value);
+}
 
 double Clip::value(const std::string& key, double fallback) const {
   auto it = values_.find(key);
@@ -355,12 +367,20 @@ Rect Clip::stageBounds() const {
   return r;
 }
 
-bool Clip::overlaps(const Clip& other) const { return stageBounds().intersects(other.stageBounds()); }
+bool Clip::overlaps(const Clip& other) const {
+  return stageBounds().intersects(other.stageBounds());
+}
 
-Point Clip::globalToLocal(Point stagePoint) const { return stageTransform().inverse().apply(stagePoint); }
+Point Clip::globalToLocal(Point stagePoint) const {
+  return stageTransform().inverse().apply(stagePoint);
+}
 
-Point Clip::localToGlobal(Point local) const { return stageTransform().apply(local); }
+Point Clip::localToGlobal(Point local) const {
+  return stageTransform().apply(local);
+}
 
-Point Clip::pointerLocal() const { return globalToLocal(stage_.pointer()); }
+Point Clip::pointerLocal() const {
+  return globalToLocal(stage_.pointer());
+}
 
 }  // namespace escape

@@ -9,7 +9,9 @@
 namespace escape {
 
 namespace {
-int64_t toUs(double ms) { return static_cast<int64_t>(std::llround(ms * 1000.0)); }
+int64_t toUs(double ms) {
+  return static_cast<int64_t>(std::llround(ms * 1000.0));
+}
 
 double eased(Ease e, double t) {
   switch (e) {
@@ -50,7 +52,9 @@ void Clock::push(int64_t due, TimerId timer, Callback fn) {
   events_.emplace(std::make_pair(due, seq), Event{due, seq, timer, std::move(fn)});
 }
 
-void Clock::delay(double ms, Callback fn) { push(now_ + std::max<int64_t>(0, toUs(ms)), 0, std::move(fn)); }
+void Clock::delay(double ms, Callback fn) {
+  push(now_ + std::max<int64_t>(0, toUs(ms)), 0, std::move(fn));
+}
 
 TimerId Clock::startTimer(double ms, Callback fn) {
   TimerId id = nextTimer_++;
@@ -60,20 +64,28 @@ TimerId Clock::startTimer(double ms, Callback fn) {
   return id;
 }
 
-void Clock::stopTimer(TimerId id) { timers_.erase(id); }
+void Clock::stopTimer(TimerId id) {
+  timers_.erase(id);
+}
 
-bool Clock::timerRunning(TimerId id) const { return timers_.count(id) != 0; }
+bool Clock::timerRunning(TimerId id) const {
+  return timers_.count(id) != 0;
+}
 
-void Clock::tween(const std::shared_ptr<Clip>& clip, TweenProp prop, double to, double ms, Ease ease,
-                  Callback done) {
+void Clock::tween(const std::shared_ptr<Clip>& clip, TweenProp prop, double to, double ms,
+                  Ease ease, Callback done) {
   if (!clip) return;
   tweens_.push_back({clip, prop, get(*clip, prop), to, now_, std::max<int64_t>(1, toUs(ms)), ease,
                      std::move(done)});
 }
 
-int64_t Clock::nextEventUs() const { return events_.empty() ? INT64_MAX : events_.begin()->first.first; }
+int64_t Clock::nextEventUs() const {
+  return events_.empty() ? INT64_MAX : events_.begin()->first.first;
+}
 
-void Clock::setNow(int64_t us) { now_ = std::max(now_, us); }
+void Clock::setNow(int64_t us) {
+  now_ = std::max(now_, us);
+}
 
 void Clock::runDueUntil(int64_t us) {
   while (!events_.empty() && events_.begin()->first.first <= us) {
@@ -102,7 +114,8 @@ void Clock::stepTweens() {
       tweens_.erase(tweens_.begin() + static_cast<long>(i));
       continue;
     }
-    double f = std::min(1.0, static_cast<double>(now_ - t.start) / static_cast<double>(t.durationUs));
+    double f =
+        std::min(1.0, static_cast<double>(now_ - t.start) / static_cast<double>(t.durationUs));
     set(*clip, t.prop, f >= 1.0 ? t.to : t.from + (t.to - t.from) * eased(t.ease, f));
     if (f >= 1.0) {
       if (t.done) finished.push_back(std::move(t.done));

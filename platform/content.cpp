@@ -81,7 +81,9 @@ class Reader {
   }
 
   Color parseColor(const json& v, const char* key) const {
-    auto bad = [&] { fail(std::string("'") + key + "' must be a colour \"#rrggbb\" or \"#rrggbbaa\""); };
+    auto bad = [&] {
+      fail(std::string("'") + key + "' must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    };
     if (!v.is_string()) bad();
     std::string s = v.get<std::string>();
     if (s.size() != 7 && s.size() != 9) bad();
@@ -91,10 +93,14 @@ class Reader {
       for (size_t k = i; k < i + 2; ++k) {
         char c = s[k];
         value *= 16;
-        if (c >= '0' && c <= '9') value += c - '0';
-        else if (c >= 'a' && c <= 'f') value += c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') value += c - 'A' + 10;
-        else bad();
+        if (c >= '0' && c <= '9')
+          value += c - '0';
+        else if (c >= 'a' && c <= 'f')
+          value += c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+          value += c - 'A' + 10;
+        else
+          bad();
       }
       return static_cast<uint8_t>(value);
     };
@@ -204,15 +210,18 @@ class Reader {
     s.name = name;
     s.file = file_;
     double frames = number(o, "frames", 1);
-    if (frames < 1 || frames != static_cast<int>(frames)) fail("'frames' must be a whole number >= 1");
+    if (frames < 1 || frames != static_cast<int>(frames))
+      fail("'frames' must be a whole number >= 1");
     s.frames = static_cast<int>(frames);
     s.autoplay = boolean(o, "autoplay", false);
     s.pointer = boolean(o, "pointer", true);
     if (o.contains("clip")) {
       const json& c = o["clip"];
-      if (!c.is_array() || c.size() != 4 || !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
+      if (!c.is_array() || c.size() != 4 ||
+          !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
         fail("'clip' must be [x, y, w, h]");
-      s.clip = std::array<double, 4>{c[0].get<double>(), c[1].get<double>(), c[2].get<double>(), c[3].get<double>()};
+      s.clip = std::array<double, 4>{c[0].get<double>(), c[1].get<double>(), c[2].get<double>(),
+                                     c[3].get<double>()};
     }
     if (o.contains("labels")) {
       if (!o["labels"].is_object()) fail("'labels' must map label names to frame numbers");
@@ -221,8 +230,8 @@ class Reader {
         if (!f.is_number_integer()) fail("label '" + label + "' must name a frame number");
         int frame = f.get<int>();
         if (frame < 1 || frame > s.frames)
-          fail("label '" + label + "' is on frame " + std::to_string(frame) + ", outside frames 1.." +
-               std::to_string(s.frames));
+          fail("label '" + label + "' is on frame " + std::to_string(frame) +
+               ", outside frames 1.." + std::to_string(s.frames));
         if (!used.insert(frame).second)
           fail("frame " + std::to_string(frame) + " carries two labels");
         s.labels[label] = frame;
@@ -251,8 +260,8 @@ class Reader {
 
   void checkSpan(const FrameSpan& f, int frames, const std::string& what) const {
     if (f.first < 1 || f.last > frames || f.first > f.last)
-      fail(what + " is placed on frames " + std::to_string(f.first) + ".." + std::to_string(f.last) +
-           ", outside frames 1.." + std::to_string(frames));
+      fail(what + " is placed on frames " + std::to_string(f.first) + ".." +
+           std::to_string(f.last) + ", outside frames 1.." + std::to_string(frames));
   }
 
   std::string dir() const { return dir_; }
@@ -314,7 +323,8 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
 
 void Library_validate(const Library& lib) {
   if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
-  if (!lib.find(lib.root)) throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
+  if (!lib.find(lib.root))
+    throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
   for (const auto& [name, s] : lib.symbols)
     for (const Placement& p : s.children)
       if (p.symbol.size() && !lib.find(p.symbol))

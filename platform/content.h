@@ -68,7 +68,7 @@ struct TextFieldSpec {
 /// A named child placed on a span of its parent's frames.
 struct Placement {
   std::string name;
-  std::string symbol;                    // empty for a text field
+  std::string symbol;  // empty for a text field
   std::optional<TextFieldSpec> textField;
   FrameSpan frames;
   double x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
@@ -87,8 +87,8 @@ struct Symbol {
   /// Whether the symbol's own drawings take pointer input; false for decoration that must not
   /// swallow taps meant for what lies beneath (a curtain sliding open). Children are unaffected.
   bool pointer = true;
-  std::vector<Shape> shapes;          // drawn beneath the children
-  std::vector<Placement> children;    // in stacking order, bottom first
+  std::vector<Shape> shapes;        // drawn beneath the children
+  std::vector<Placement> children;  // in stacking order, bottom first
 
   /// The label of `frame`, or of the nearest labelled frame before it; "" if none.
   std::string labelAt(int frame) const;

@@ -28,9 +28,13 @@ ClipPtr Stage::find(std::string_view path) const {
   return root_->find(path);
 }
 
-int64_t Stage::frameIntervalUs() const { return 1000000 / library_.frameRate; }
+int64_t Stage::frameIntervalUs() const {
+  return 1000000 / library_.frameRate;
+}
 
-uint64_t Stage::nextFrameIndex() const { return frames_ + 1; }
+uint64_t Stage::nextFrameIndex() const {
+  return frames_ + 1;
+}
 
 void Stage::advanceTo(int64_t us) {
   for (;;) {
@@ -48,13 +52,17 @@ void Stage::advanceTo(int64_t us) {
   clock_.setNow(us);
 }
 
-void Stage::advance(double ms) { advanceTo(clock_.nowUs() + static_cast<int64_t>(std::llround(ms * 1000))); }
+void Stage::advance(double ms) {
+  advanceTo(clock_.nowUs() + static_cast<int64_t>(std::llround(ms * 1000)));
+}
 
 void Stage::advanceOneFrame() {
   advanceTo(static_cast<int64_t>(nextFrameIndex() * 1000000 / library_.frameRate));
 }
 
-void Stage::addPending(const ClipPtr& clip) { pending_.push_back(clip); }
+void Stage::addPending(const ClipPtr& clip) {
+  pending_.push_back(clip);
+}
 
 void Stage::framePass() {
   ++frames_;

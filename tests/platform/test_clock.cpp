@@ -58,7 +58,8 @@ TEST_F(ClockTest, test_timer_restarted_from_its_own_tick) {
 
 TEST_F(ClockTest, test_frames_follow_the_frame_rate_and_events_before_frames) {
   std::vector<std::string> log;
-  root->onEnterFrame("f", [&] { log.push_back("f" + std::to_string(int(stage->clock().nowMs()))); });
+  root->onEnterFrame("f",
+                     [&] { log.push_back("f" + std::to_string(int(stage->clock().nowMs()))); });
   stage->clock().delay(50, [&] { log.push_back("d50"); });
   stage->advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"d50", "f50", "f100"}));

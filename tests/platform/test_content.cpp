@@ -38,32 +38,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown child symbol",
                 R"({"root":"R","symbols":{"R":{"children":[{"name":"a","symbol":"Nope"}]}}})",
                 "symbol 'R': child 'a' names unknown symbol 'Nope'"},
-        BadCase{"label outside frames", R"({"root":"R","symbols":{"R":{"frames":2,"labels":{"a1":3}}}})",
+        BadCase{"label outside frames",
+                R"({"root":"R","symbols":{"R":{"frames":2,"labels":{"a1":3}}}})",
                 "symbol 'R': label 'a1' is on frame 3"},
-        BadCase{"span outside frames",
-                R"({"root":"R","symbols":{"R":{"frames":2,"children":[{"name":"a","symbol":"R2","frames":[1,4]}]},"R2":{}}})",
-                "child 'a' is placed on frames 1..4"},
-        BadCase{"self containing",
-                R"({"root":"R","symbols":{"R":{"children":[{"name":"a","symbol":"S"}]},"S":{"children":[{"name":"b","symbol":"S"}]}}})",
-                "contains its own ancestor 'S'"},
-        BadCase{"bad colour", R"({"root":"R","symbols":{"R":{"draw":[{"shape":"rect","fill":"red"}]}}})",
+        BadCase{
+            "span outside frames",
+            R"({"root":"R","symbols":{"R":{"frames":2,"children":[{"name":"a","symbol":"R2","frames":[1,4]}]},"R2":{}}})",
+            "child 'a' is placed on frames 1..4"},
+        BadCase{
+            "self containing",
+            R"({"root":"R","symbols":{"R":{"children":[{"name":"a","symbol":"S"}]},"S":{"children":[{"name":"b","symbol":"S"}]}}})",
+            "contains its own ancestor 'S'"},
+        BadCase{"bad colour",
+                R"({"root":"R","symbols":{"R":{"draw":[{"shape":"rect","fill":"red"}]}}})",
                 "symbol 'R': 'fill' must be a colour"},
         BadCase{"unknown shape", R"({"root":"R","symbols":{"R":{"draw":[{"shape":"star"}]}}})",
                 "unknown shape 'star'"},
         BadCase{"no root", R"({"symbols":{"R":{}}})", "no file names the 'root' symbol"},
-        BadCase{"two labels on a frame", R"({"root":"R","symbols":{"R":{"frames":2,"labels":{"a":1,"b":1}}}})",
+        BadCase{"two labels on a frame",
+                R"({"root":"R","symbols":{"R":{"frames":2,"labels":{"a":1,"b":1}}}})",
                 "frame 1 carries two labels"},
-        BadCase{"child twice on a frame",
-                R"({"root":"R","symbols":{"R":{"children":[{"name":"a","symbol":"S"},{"name":"a","symbol":"S"}]},"S":{}}})",
-                "child 'a' is placed twice"},
-        BadCase{"missing sound file", R"({"root":"R","sounds":{"Button":"nope.wav"},"symbols":{"R":{}}})",
+        BadCase{
+            "child twice on a frame",
+            R"({"root":"R","symbols":{"R":{"children":[{"name":"a","symbol":"S"},{"name":"a","symbol":"S"}]},"S":{}}})",
+            "child 'a' is placed twice"},
+        BadCase{"missing sound file",
+                R"({"root":"R","sounds":{"Button":"nope.wav"},"symbols":{"R":{}}})",
                 "sound 'Button'"}));
 
 TEST(Content, test_good_content_loads_with_defaults) {
   Library lib;
   Library_loadText(lib, R"({"frameRate": 30, "root": "R", "symbols": {"R": {"frames": 3,
     "labels": {"x": 2}, "draw": [{"shape": "text", "text": "Hi", "frames": 2}],
-    "children": [{"name": "t", "text": {"value": "7"}}]}}})", "lib.json");
+    "children": [{"name": "t", "text": {"value": "7"}}]}}})",
+                   "lib.json");
   Library_validate(lib);
   const Symbol& r = lib.at("R");
   EXPECT_EQ(lib.frameRate, 30);

@@ -38,7 +38,8 @@ class Timeline : public ::testing::Test {
   }
   // Binds a recording script to each given frame of `c`.
   void record(const ClipPtr& c, std::vector<int> frames, const std::string& tag) {
-    for (int f : frames) c->setFrameScript(f, [this, tag, f] { log.push_back(tag + std::to_string(f)); });
+    for (int f : frames)
+      c->setFrameScript(f, [this, tag, f] { log.push_back(tag + std::to_string(f)); });
   }
   Library lib;
   std::unique_ptr<Stage> stage;
