@@ -244,6 +244,11 @@ int Play_main(const std::vector<std::string>& args) {
     return 2;
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  // With no session bus named, SDL's bus library starts one by forking while it initialises; a
+  // fork beside the loading threads below can leave a child that hangs on a lock a thread held.
+  // Such a bus would be of no use to the game, so none is asked for while they run.
+  const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // The content and the stores load while the window opens.
   auto content = std::async(std::launch::async, [] { return App_loadContent({}); });
   auto storesLoad = std::async(std::launch::async,
@@ -280,6 +285,7 @@ int Play_main(const std::vector<std::string>& args) {
   try {
     lib = content.get();
     stores = storesLoad.get();
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!o.record.empty())
       recorder.open(o.record,
                     std::string("# played with `escape play`; replay with `escape run") +

@@ -34,11 +34,9 @@ class PlayInput {
   void press(Point stage);
   void move(Point stage);
   void release(Point stage);
-  bool pressed() const { return down_; }
   void key(DeviceKey k);
   /// The window lost (false) or regained (true) the person's attention.
   void setActive(bool active);
-  bool active() const { return active_; }
 
  private:
   void startDrag();  // the press held back as a possible tap turned out to be a drag

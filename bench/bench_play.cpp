@@ -116,7 +116,9 @@ void BM_PlayColdStartToFirstFrame(benchmark::State& state) {
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   for (auto _ : state) {
     PlayRun run = playFrames(display, 1);
-    if (run.status != 0) return state.SkipWithError("escape play --frames 1 failed");
+    if (run.status != 0)
+      return state.SkipWithError(
+          ("escape play --frames 1 ended with " + std::to_string(run.status)).c_str());
     state.SetIterationTime(run.seconds);
   }
 }
@@ -132,7 +134,9 @@ void BM_PlayPeakMemory(benchmark::State& state) {
   long peak = 0;
   for (auto _ : state) {
     PlayRun run = playFrames(display, 48);
-    if (run.status != 0) return state.SkipWithError("escape play --frames 48 failed");
+    if (run.status != 0)
+      return state.SkipWithError(
+          ("escape play --frames 48 ended with " + std::to_string(run.status)).c_str());
     peak = std::max(peak, run.peakRssKb);
     state.SetIterationTime(run.seconds);
   }

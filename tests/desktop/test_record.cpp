@@ -132,8 +132,9 @@ class RecordedSession : public ::testing::Test {
       for (const ClipPtr& k : c.children()) walk(*k);
     };
     walk(*stage().root());
+    const Clip& root = *stage().root();
     out.push_back(std::string("expect input == \"") +
-                  (stage().root()->mouseChildren() ? "unlocked" : "locked") + "\"");
+                  (root.mouseEnabled() && root.mouseChildren() ? "unlocked" : "locked") + "\"");
     return out;
   }
 

@@ -109,7 +109,10 @@ class Window : public ::testing::Test {
   }
   ~Window() override {
     if (play_ > 0) Process_stop(play_);
-    fs::remove_all(dir_);
+    if (HasFailure())
+      std::cout << "the pictures, the recording and the logs are kept in " << dir_ << "\n";
+    else
+      fs::remove_all(dir_);
   }
   std::optional<std::string> run(const std::vector<std::string>& argv, int timeoutMs = 10000) {
     return Process_output(argv, {display_.env()}, timeoutMs);
@@ -162,6 +165,15 @@ class Window : public ::testing::Test {
     }
     std::cout << "window " << windowSize().w << "x" << windowSize().h
               << ": mean difference from the headless picture " << diff << " of 255\n";
+    if (diff >= kTolerance) {  // kept for a look
+      std::error_code ec;
+      fs::copy_file(dir_ / "window.png",
+                    dir_ / ("mismatch" + std::to_string(++mismatches_) + ".png"),
+                    fs::copy_options::overwrite_existing, ec);
+    }
+    // The same picture may show a moment before the screen takes taps: let it settle as the
+    // headless run did.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return diff;
   }
   // A click at a stage point, in the window's pixels of its current size.
@@ -176,6 +188,7 @@ class Window : public ::testing::Test {
   VirtualDisplay display_;
   pid_t play_ = -1;
   std::string window_;
+  int mismatches_ = 0;
 };
 
 TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size) {
