@@ -90,7 +90,7 @@ Json Query_value(Session& s, const Query& q) {
     case QueryKind::Input: {
       ClipPtr root = s.app().stage().root();
       if (!root) throw Failure{"no root clip"};
-      return root->mouseEnabled() && root->mouseChildren() ? "unlocked" : "locked";
+      return root->pointerEnabled() && root->childrenPointerEnabled() ? "unlocked" : "locked";
     }
     case QueryKind::Shell:
     case QueryKind::Level:

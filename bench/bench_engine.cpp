@@ -30,8 +30,8 @@ class BenchShell : public ShellPort {
   Platform& platform() override { return platform_; }
   ClipPtr rootClip() override { return stage_.root(); }
   void playSound(const std::string& name) override { platform_.sound.play(name); }
-  void Main_DisabledFunc() override { stage_.root()->setMouseChildren(false); }
-  void Main_EnabledFunc() override { stage_.root()->setMouseChildren(true); }
+  void Main_DisabledFunc() override { stage_.root()->setChildrenPointerEnabled(false); }
+  void Main_EnabledFunc() override { stage_.root()->setChildrenPointerEnabled(true); }
   void HINT_CHECK_FUN() override {}
   void preloadInterstitialAd() override {}
   void destroyAd() override {}
@@ -60,9 +60,9 @@ class Room {
     stage_ = std::make_unique<Stage>(*library_);
     shell_ = std::make_unique<BenchShell>(*stage_, *platform_);
     shell_->flags().LEVEL_NUM = 1;
-    stage_->createRoot()->gotoAndStop("a5");
+    stage_->createRoot()->stopAt("a5");
     ClipPtr holder = stage_->find("StartGameMc");
-    holder->gotoAndStop("a1");
+    holder->stopAt("a1");
 
     std::unique_ptr<LevelEngine> first = make();
     LevelState s = first->state();

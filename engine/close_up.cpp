@@ -17,7 +17,7 @@ void LevelEngine::CLOSE_BTN_FUN() {
   GME_IN_WIN_PRESSED = false;
   GME_IN_WIN_NUM = 0;
   if (ClipPtr close = part("CloseBtn")) close->setVisible(false);
-  if (GME_IW_CLIP) GME_IW_CLIP->gotoAndStop("empty");
+  if (GME_IW_CLIP) GME_IW_CLIP->stopAt("empty");
 }
 
 void LevelEngine::IN_WIN_OBJ_FUN() {

@@ -23,7 +23,7 @@ void LevelEngine::PAN_DOWN_FUN(Clip& pressed) {
     if (!windowEmpty() && GME_IW_CLIP->currentFrame() != k) continue;
     GME_IN_WIN_PRESSED = true;
     GME_IN_WIN_NUM = k;
-    GME_IW_CLIP->gotoAndStop(k);
+    GME_IW_CLIP->stopAt(k);
     if (ClipPtr close = part("CloseBtn")) close->setVisible(true);
     return;
   }
@@ -49,7 +49,7 @@ void LevelEngine::PAN_ENTER_FUN() {
   if (x < stage.width() && x > 0 && y < stage.height() && y > 0) return;
   // At the stage edge the drag is cancelled; the routes stay until the release.
   PAN_PRESSED = false;
-  GME_CAL_CLIP->gotoAndStop(1);
+  GME_CAL_CLIP->stopAt(1);
   parkCopy(1000, 0);
   if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
 }
@@ -60,7 +60,7 @@ void LevelEngine::PAN_UP_FUN() {
   int kind = item >= 1 && item < static_cast<int>(rules_.size()) ? rules_[item].dropKind : 0;
   if (kind == 1) MC_HIT_FUN();
   if (kind == 2) IW_HIT_FUN();
-  if (GME_CAL_CLIP) GME_CAL_CLIP->gotoAndStop(1);
+  if (GME_CAL_CLIP) GME_CAL_CLIP->stopAt(1);
   parkCopy(1000, 0);
   GAME_LEVEL->offEnterFrame("PAN_ENTER_FUN");
   GAME_LEVEL->off(PointerKind::Release, "PAN_UP_FUN");
@@ -74,7 +74,7 @@ void LevelEngine::endDrag() {
   GAME_LEVEL->off(PointerKind::Release, "PAN_UP_FUN");
   if (!PAN_PRESSED) return;  // cancelled at the edge: the icon is back already
   PAN_PRESSED = false;
-  if (GME_CAL_CLIP) GME_CAL_CLIP->gotoAndStop(1);
+  if (GME_CAL_CLIP) GME_CAL_CLIP->stopAt(1);
   parkCopy(1000, 0);
   if (GME_DRAG_CLIP) GME_DRAG_CLIP->setVisible(true);
 }
@@ -109,7 +109,7 @@ void LevelEngine::MC_HIT_FUN() {
         windowEmpty() && hitFlag(t.hit) == 0) {
       setHitFlag(t.hit);
       DisabledFunc();
-      target->gotoAndPlay(target->currentFrame() + 1);
+      target->playFrom(target->currentFrame() + 1);
       if (count == 1) {
         GME_DRAG_CLIP->setVisible(true);
         OBJECT_SPLICE_FUN(item);
@@ -133,7 +133,7 @@ void LevelEngine::IW_HIT_FUN() {
         hitFlag(t.hit) == 0) {
       setHitFlag(t.hit);
       DisabledFunc();
-      view->gotoAndPlay(view->currentFrame() + 1);
+      view->playFrom(view->currentFrame() + 1);
       if (count == 1) {
         GME_DRAG_CLIP->setVisible(true);
         OBJECT_SPLICE_FUN(item);

@@ -105,7 +105,7 @@ void LevelEngine::Down_Arr_FUN() {
 
 void LevelEngine::copyToPointer(int item) {
   if (!GME_CAL_CLIP) return;
-  GME_CAL_CLIP->gotoAndStop(item);
+  GME_CAL_CLIP->stopAt(item);
   Point at = GAME_LEVEL->pointerLocal();
   GME_CAL_CLIP->setPosition(at.x, at.y);
 }

@@ -27,7 +27,7 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
   const char* arrows[] = {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
   for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = GAME_LEVEL->child(arrows[k - 1]);
   // 3. the continue control shows whether there is a record
-  if (ClipPtr load = part("LOADBTN")) load->gotoAndStop(storedRecord() ? 2 : 1);
+  if (ClipPtr load = part("LOADBTN")) load->stopAt(storedRecord() ? 2 : 1);
   // 4. the level clip's labels; the start page's script runs on the next frame pass
   CLIP_PROCESS_FUN();
   // A drag ends on any release, also one that never reaches the level clip (off the stage,

@@ -21,14 +21,14 @@ void LevelEngine::CLIP_PROCESS_FUN() {
 }
 
 void LevelEngine::CLIP_PLAY_FUN() {
-  GAME_LEVEL->gotoAndStop("PLAYPAGE");
+  GAME_LEVEL->stopAt("PLAYPAGE");
   bool record = LOAD_FUN();
   ClipPtr load = part("LOADBTN");
   if (record && !st.GameComplete) {
-    if (load) load->gotoAndStop(2);
+    if (load) load->stopAt(2);
     button(load, "LOADBTN_Fun", [this](Clip&) { LOADBTN_Fun(); });
   } else {
-    if (load) load->gotoAndStop(1);
+    if (load) load->stopAt(1);
     unbutton(load, "LOADBTN_Fun");
     GAME_SO.clear();
     GAME_RESET_FUN();
@@ -42,7 +42,7 @@ void LevelEngine::Play_level_Fun() {
   unbutton(part("Play_level"), "Play_level_Fun");
   GAME_SO.clear();
   GAME_RESET_FUN();
-  GAME_LEVEL->gotoAndStop("a1");
+  GAME_LEVEL->stopAt("a1");
   INIT_FUN();
   OBJECT_PROC_FUN();
 }
@@ -50,7 +50,7 @@ void LevelEngine::Play_level_Fun() {
 void LevelEngine::LOADBTN_Fun() {
   playClick();
   unbutton(part("LOADBTN"), "LOADBTN_Fun");
-  GAME_LEVEL->gotoAndStop(st.GME_FRAME);
+  GAME_LEVEL->stopAt(st.GME_FRAME);
   INIT_FUN();
   OBJ_ARRANGE_FUN();
 }
@@ -63,7 +63,7 @@ void LevelEngine::INIT_FUN() {
   hide(part("watch_vid"));
   hide(part("HomeMc"));
   hide(part("popUp"));
-  if (ClipPtr window = part("IN_WIN_PAN")) window->gotoAndStop("empty");
+  if (ClipPtr window = part("IN_WIN_PAN")) window->stopAt("empty");
   st.GME_STARTED = true;
   const char* arrows[] = {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
   for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = part(arrows[k - 1]);
@@ -159,12 +159,12 @@ void LevelEngine::REMOVE_LIST() {
 }
 
 void LevelEngine::FINAL_PAGE_FUN() {
-  GAME_LEVEL->gotoAndStop("FinalPage");
+  GAME_LEVEL->stopAt("FinalPage");
   setText(part("total_txt"), st.Score);
   EnabledFunc();
   GAME_RESET_FUN();
   if (ClipPtr seq = shell_.ADSCLIP()) {
-    seq->gotoAndStop("a1");
+    seq->stopAt("a1");
     seq->setVisible(true);
   }
   st.TIMECNT = tables_.TIMECNT;
@@ -179,7 +179,7 @@ void LevelEngine::AGAINBTN_FUN() {
   GAME_SO.clear();
   stopTimer(gid);
   stopSounds();
-  GAME_LEVEL->gotoAndStop("PLAYPAGE");
+  GAME_LEVEL->stopAt("PLAYPAGE");
 }
 
 void LevelEngine::NextLevelFun() {

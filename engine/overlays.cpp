@@ -58,7 +58,7 @@ void LevelEngine::HOME_YES_FUN() {
   ShellFlags& flags = shell_.flags();
   flags.HOME_PRESSED = false;
   flags.GAME_STARTED = false;
-  if (ClipPtr root = shell_.rootClip()) root->gotoAndStop("a4");
+  if (ClipPtr root = shell_.rootClip()) root->stopAt("a4");
 }
 
 void LevelEngine::INTERNETCHECKFUN() {

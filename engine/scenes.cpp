@@ -11,7 +11,7 @@ void show(const ClipPtr& clip, bool on) {
 }  // namespace
 
 void LevelEngine::CLIP_FUN(int k) {
-  GAME_LEVEL->gotoAndStop("a" + std::to_string(k));
+  GAME_LEVEL->stopAt("a" + std::to_string(k));
   st.GME_FRAME = GAME_LEVEL->currentFrame();
   BTN_VISIBLE_FUN();
   ClipPtr scene = sceneClip(k);
@@ -49,7 +49,7 @@ void LevelEngine::BTN_PROC_ARR(Clip& arrow) {
   if ((num == 1 || num == 2) && scene) {
     st.GME_TOPCOUNT = 0;
     const std::string& target = tables_.GME_LBLARR[scene - 1][num - 1];
-    if (!target.empty()) GAME_LEVEL->gotoAndStop(target);
+    if (!target.empty()) GAME_LEVEL->stopAt(target);
   } else if (num == 4) {
     DOWN_SET_FUN();
   }
@@ -101,7 +101,7 @@ void LevelEngine::ZOOM_CHECK_FUN(int n) {
 void LevelEngine::ZOOM_PRESS_FUN(Clip& spot) {
   GME_CLIP = spot.shared_from_this();
   unbutton(GME_CLIP, "ZOOM_PRESS_FUN");
-  GME_CLIP->gotoAndStop(2);
+  GME_CLIP->stopAt(2);
   st.GME_TOPCOUNT = static_cast<int>(spot.value("num"));
   st.GME_ID = static_cast<int>(spot.value("ind"));
   if (Clip* scene = spot.parent()) scene->setChildIndex(spot, scene->numChildren() - 1);
@@ -111,7 +111,7 @@ void LevelEngine::ZOOM_PRESS_FUN(Clip& spot) {
 void LevelEngine::ZOOM_RE_SET_FUN(const ClipPtr&) {
   if (GME_CLIP) {
     unbutton(GME_CLIP, "ZOOM_PRESS_FUN");
-    GME_CLIP->gotoAndStop(2);
+    GME_CLIP->stopAt(2);
     if (Clip* scene = GME_CLIP->parent()) scene->setChildIndex(*GME_CLIP, scene->numChildren() - 1);
   }
   BTN_VISIBLE_FUN();
@@ -119,14 +119,14 @@ void LevelEngine::ZOOM_RE_SET_FUN(const ClipPtr&) {
 
 void LevelEngine::DOWN_SET_FUN() {
   if (DOWN_CLIP_) {
-    DOWN_CLIP_->gotoAndStop("a1");
+    DOWN_CLIP_->stopAt("a1");
     DOWN_CLIP_ = nullptr;
     return;
   }
   if (st.GME_TOPCOUNT <= 0) return;  // a delayed close after the view was closed by hand
   if (GME_CLIP) {
     if (Clip* scene = GME_CLIP->parent()) scene->setChildIndex(*GME_CLIP, st.GME_ID);
-    GME_CLIP->gotoAndStop(1);
+    GME_CLIP->stopAt(1);
   }
   st.GME_TOPCOUNT = 0;
   st.GME_ID = 0;

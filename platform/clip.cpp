@@ -73,26 +73,26 @@ int Clip::frameOf(std::string_view label) const {
   return it == symbol_->labels.end() ? 0 : it->second;
 }
 
-void Clip::gotoAndStop(int frame) {
+void Clip::stopAt(int frame) {
   playing_ = false;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) arrive(frame);
 }
 
-void Clip::gotoAndPlay(int frame) {
+void Clip::playFrom(int frame) {
   playing_ = totalFrames() > 1;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) arrive(frame);
 }
 
-void Clip::gotoAndStop(std::string_view label) {
-  if (int f = frameOf(label)) return gotoAndStop(f);
+void Clip::stopAt(std::string_view label) {
+  if (int f = frameOf(label)) return stopAt(f);
   stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
               "'");
 }
 
-void Clip::gotoAndPlay(std::string_view label) {
-  if (int f = frameOf(label)) return gotoAndPlay(f);
+void Clip::playFrom(std::string_view label) {
+  if (int f = frameOf(label)) return playFrom(f);
   stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
               "'");
 }

@@ -13,7 +13,8 @@
 //   span is created anew, at its frame 1, when the clip enters the span from outside it, and
 //   destroyed when the clip leaves the span; then the frame's script runs.
 // - A listener registered twice under the same key for the same event counts once.
-// - Pointer input: `mouseEnabled` (the clip itself takes pointer events) and `mouseChildren`
+// - Pointer input: `pointerEnabled` (the clip itself takes pointer events) and
+// `childrenPointerEnabled`
 //   (its descendants may); an event goes to the deepest clip under the pointer that may take it
 //   and bubbles to its ancestors.
 // A destroyed clip stays valid memory for whoever still holds it, detached from the tree:
@@ -100,10 +101,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   bool isPlaying() const { return playing_; }
   void stop() { playing_ = false; }
   void play() { playing_ = true; }
-  void gotoAndStop(int frame);
-  void gotoAndStop(std::string_view label);
-  void gotoAndPlay(int frame);
-  void gotoAndPlay(std::string_view label);
+  void stopAt(int frame);
+  void stopAt(std::string_view label);
+  void playFrom(int frame);
+  void playFrom(std::string_view label);
   /// Steps to the next frame (if any) and stops there.
   void nextFrame();
   /// Binds `script` to `frame`, replacing what was bound there; an empty script unbinds.
@@ -151,10 +152,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void setValue(const std::string& key, double v) { values_[key] = v; }
 
   // --- pointer input ---
-  bool mouseEnabled() const { return mouseEnabled_; }
-  bool mouseChildren() const { return mouseChildren_; }
-  void setMouseEnabled(bool on) { mouseEnabled_ = on; }
-  void setMouseChildren(bool on) { mouseChildren_ = on; }
+  bool pointerEnabled() const { return pointerEnabled_; }
+  bool childrenPointerEnabled() const { return childrenPointerEnabled_; }
+  void setPointerEnabled(bool on) { pointerEnabled_ = on; }
+  void setChildrenPointerEnabled(bool on) { childrenPointerEnabled_ = on; }
   bool handCursor() const { return handCursor_; }
   void setHandCursor(bool on) { handCursor_ = on; }
   /// Registers a listener under `key`; the same key again replaces it and still counts once.
@@ -218,7 +219,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::string text_;
   std::unordered_map<std::string, double> values_;
 
-  bool mouseEnabled_ = true, mouseChildren_ = true, handCursor_ = false;
+  bool pointerEnabled_ = true, childrenPointerEnabled_ = true, handCursor_ = false;
   struct Listener {
     PointerKind kind;
     std::string key;

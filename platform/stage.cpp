@@ -154,12 +154,12 @@ Clip* Stage::hitTarget(double x, double y) const {
   std::reverse(chain.begin(), chain.end());
   size_t limit = chain.size() - 1;
   for (size_t i = 0; i < chain.size(); ++i)
-    if (!chain[i]->mouseChildren()) {
+    if (!chain[i]->childrenPointerEnabled()) {
       limit = i;
       break;
     }
   for (size_t i = limit + 1; i-- > 0;)
-    if (chain[i]->mouseEnabled()) return chain[i];
+    if (chain[i]->pointerEnabled()) return chain[i];
   return nullptr;
 }
 

@@ -10,9 +10,9 @@
 //
 // Pointer input at stage coordinates (800 x 480, origin top-left): a press or release goes to
 // the topmost visible clip under the point that draws something there, or, when that clip does
-// not take input, to its nearest ancestor that does; a clip whose ancestor has `mouseChildren`
-// off hands the event to that ancestor. A click is a press and a release on the same clip.
-// Events bubble from the target to the root.
+// not take input, to its nearest ancestor that does; a clip whose ancestor has
+// `childrenPointerEnabled` off hands the event to that ancestor. A click is a press and a release
+// on the same clip. Events bubble from the target to the root.
 #pragma once
 
 #include <cstdint>

@@ -85,7 +85,7 @@ void MainClass::PlayGoFun() {
     stage_.clock().delay(300, [this] {
       flags_.OnAdComplete = false;
       flags_.OnLoaderComplete = false;
-      GAME_MC->gotoAndStop("a2");
+      GAME_MC->stopAt("a2");
     });
   }
   if (screen() == "a5" && flags_.ExitAdShow) {

@@ -5,23 +5,23 @@
 namespace escape {
 
 void MainClass::GAME_PROCESS_FUN() {
-  GAME_MC->gotoAndStop("a5");
+  GAME_MC->stopAt("a5");
   LOADPANCLIP = rootChild("Loadpan_mc");
   if (LOADPANCLIP) {
-    LOADPANCLIP->gotoAndStop("a1");
+    LOADPANCLIP->stopAt("a1");
     LOADPANCLIP->setFrameScript("a1", [this] { LOADPANCLIP_1(); });
     LOADPANCLIP->setFrameScript("a2", [this] { LOADPANCLIP_2(); });
     LOADPANCLIP->setFrameScript("a3", [this] { LOADPANCLIP_3(); });
     LOADPANCLIP->setFrameScript("a4", [this] { LOADPANCLIP_4(); });
     // Leaving "a1" at once cancels its pending script, so the curtain is not stopped there.
-    LOADPANCLIP->gotoAndPlay("a2");
+    LOADPANCLIP->playFrom("a2");
   }
   GAMELEVEL_START_FUN();
   GAME_AD_FUN();
 }
 
 void MainClass::LOADPANCLIP_1() {
-  LOADPANCLIP->gotoAndStop("a1");
+  LOADPANCLIP->stopAt("a1");
 }
 void MainClass::LOADPANCLIP_2() {
   Main_DisabledFunc();
@@ -31,14 +31,14 @@ void MainClass::LOADPANCLIP_3() {
 }
 
 void MainClass::LOADPANCLIP_4() {
-  LOADPANCLIP->gotoAndStop("a4");
-  LOADPANCLIP->gotoAndStop("a1");
+  LOADPANCLIP->stopAt("a4");
+  LOADPANCLIP->stopAt("a1");
 }
 
 void MainClass::GAMELEVEL_START_FUN() {
   GAME_MC_SUB = rootChild("StartGameMc");
   if (!GAME_MC_SUB) return;
-  GAME_MC_SUB->gotoAndStop(flags_.LEVEL_NUM);
+  GAME_MC_SUB->stopAt(flags_.LEVEL_NUM);
   // The script of the frame shown runs on the next frame pass and creates the controller.
   GAME_MC_SUB->setFrameScript("a1", [this] { LEVEL_1_FUN(); });
   GAME_MC_SUB->setFrameScript("a2", [this] { LEVEL_2_FUN(); });
@@ -47,7 +47,7 @@ void MainClass::GAMELEVEL_START_FUN() {
 
 void MainClass::LEVEL_FUN(int n) {
   std::string index = std::to_string(n);
-  GAME_MC_SUB->gotoAndStop("a" + index);
+  GAME_MC_SUB->stopAt("a" + index);
   GAME_MC_SUB_LEVEL[n] = GAME_MC_SUB->child("MainGameMc" + index);
   if (Obj[n]) retire(n);
   if (factory_ && GAME_MC_SUB_LEVEL[n]) Obj[n] = factory_(n, GAME_MC_SUB_LEVEL[n], *this);

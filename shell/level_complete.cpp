@@ -19,17 +19,17 @@ bool MainClass::sequenceRunning() const {
 void MainClass::GAME_AD_FUN() {
   ADSCLIP_ = rootChild("nMc");
   if (!ADSCLIP_) return;
-  ADSCLIP_->gotoAndStop("a1");
+  ADSCLIP_->stopAt("a1");
   ADSCLIP_->setFrameScript("a1", [this] { ADSCLIP_1(); });
   ADSCLIP_->setFrameScript("a2", [this] { ADSCLIP_2(); });
 }
 
 void MainClass::ADSCLIP_1() {
-  ADSCLIP_->gotoAndStop("a1");
+  ADSCLIP_->stopAt("a1");
 }
 
 void MainClass::ADSCLIP_2() {
-  ADSCLIP_->gotoAndStop("a2");
+  ADSCLIP_->stopAt("a2");
   ADS_SUBCLIP_ = ADSCLIP_->child("ins");
   if (!ADS_SUBCLIP_) return;
   ADS_SUBCLIP_->setFrameScript("a1", [this] { ADS_SUBCLIP_1(); });
@@ -39,7 +39,7 @@ void MainClass::ADSCLIP_2() {
 }
 
 void MainClass::ADS_SUBCLIP_1() {
-  ADS_SUBCLIP_->gotoAndStop("a1");
+  ADS_SUBCLIP_->stopAt("a1");
 }
 
 void MainClass::ADS_SUBCLIP_2() {
@@ -56,8 +56,8 @@ void MainClass::ADS_SUBCLIP_4() {
   Main_EnabledFunc();
   // The sequence is over: a later continuation must not end the level a second time.
   flags_.FinalAdShow = false;
-  ADS_SUBCLIP_->gotoAndStop("a4");
-  ADSCLIP_->gotoAndStop("a1");
+  ADS_SUBCLIP_->stopAt("a4");
+  ADSCLIP_->stopAt("a1");
   if (LevelController* c = levelController()) {
     c->REMOVE_LIST();
     c->FINAL_PAGE_FUN();
@@ -69,7 +69,7 @@ void MainClass::FinalPlayGoFun() {
   if (screen() != "a5" || !flags_.FinalAdShow) return;
   if (ADSCLIP_) {
     ADSCLIP_->setVisible(false);
-    ADSCLIP_->gotoAndStop("a1");
+    ADSCLIP_->stopAt("a1");
   }
   flags_.OnAdComplete = false;
   flags_.OnLoaderComplete = false;

@@ -11,7 +11,7 @@ bool levelOpen(const ShellFlags& f, int n) {
 }  // namespace
 
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
-  GAME_MC->gotoAndStop("a4");
+  GAME_MC->stopAt("a4");
   flags_.GAME_STARTED = false;
   if (!flags_.GAME_ONCE) {
     flags_.GAME_ONCE = true;
@@ -25,7 +25,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     ClipPtr button = rootChild("L" + std::to_string(n));
     if (!button) continue;
     button->setValue("num", n);
-    button->gotoAndStop(levelOpen(flags_, n) ? 1 : 2);
+    button->stopAt(levelOpen(flags_, n) ? 1 : 2);
     makeButton(button, "SELECT_LEVEL_FUN", [this](Clip& b) { SELECT_LEVEL_FUN(b); });
   }
 }
@@ -35,7 +35,7 @@ void MainClass::SELECT_LEVEL_FUN(Clip& button) {
   SELECT_CLIP = button.shared_from_this();
   flags_.LEVEL_NUM = static_cast<int>(button.value("num"));
   if (levelOpen(flags_, flags_.LEVEL_NUM))
-    GAME_MC->gotoAndStop("a5");
+    GAME_MC->stopAt("a5");
   else
     Ad_Show_Func();
 }
@@ -63,7 +63,7 @@ void MainClass::Yes_Tween() {
   }
   // Only a level that is now open shows as open; a locked one keeps its padlock.
   if (levelOpen(flags_, flags_.LEVEL_NUM))
-    if (ClipPtr button = rootChild("L" + std::to_string(flags_.LEVEL_NUM))) button->gotoAndStop(1);
+    if (ClipPtr button = rootChild("L" + std::to_string(flags_.LEVEL_NUM))) button->stopAt(1);
   ClipPtr dialog = rootChild("level_ad");
   showDialog(dialog, false);
   if (ClipPtr yes = dialog ? dialog->child("levelYes") : nullptr)
@@ -78,7 +78,7 @@ void MainClass::No_Tween() {
 }
 
 void MainClass::Level_next() {
-  GAME_MC->gotoAndStop("a4");
+  GAME_MC->stopAt("a4");
 }
 
 }  // namespace escape

@@ -86,13 +86,13 @@ void MainClass::playSound(const std::string& name) {
 }
 
 void MainClass::Main_DisabledFunc() {
-  GAME_MC->setMouseEnabled(false);
-  GAME_MC->setMouseChildren(false);
+  GAME_MC->setPointerEnabled(false);
+  GAME_MC->setChildrenPointerEnabled(false);
 }
 
 void MainClass::Main_EnabledFunc() {
-  GAME_MC->setMouseEnabled(true);
-  GAME_MC->setMouseChildren(true);
+  GAME_MC->setPointerEnabled(true);
+  GAME_MC->setChildrenPointerEnabled(true);
 }
 
 ClipPtr MainClass::rootChild(const std::string& name) const {
@@ -106,7 +106,7 @@ std::string MainClass::screen() const {
 void MainClass::makeButton(const ClipPtr& clip, const std::string& key,
                            std::function<void(Clip&)> fn) {
   if (!clip) return;
-  clip->setMouseEnabled(true);
+  clip->setPointerEnabled(true);
   clip->setHandCursor(true);
   // The handler gets the clip from the event: holding it here would keep it alive forever.
   clip->on(PointerKind::Click, key,

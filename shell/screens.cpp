@@ -5,7 +5,7 @@
 namespace escape {
 
 void MainClass::MAIN_LOADER_FUN() {
-  GAME_MC->gotoAndStop("a1");
+  GAME_MC->stopAt("a1");
   ClipPtr loader = rootChild("mainloadmc");
   if (!loader) return;
   loader->setFrameScript("a1", [this] { loader_FUN1(); });
@@ -17,7 +17,7 @@ void MainClass::MAIN_LOADER_FUN() {
 
 void MainClass::loader_FUN1() {
   preloadInterstitialAd();
-  if (ClipPtr loader = rootChild("mainloadmc")) loader->gotoAndPlay("a2");
+  if (ClipPtr loader = rootChild("mainloadmc")) loader->playFrom("a2");
 }
 
 void MainClass::loader_FUN2() {
@@ -37,24 +37,24 @@ void MainClass::loader_FUN4() {
 void MainClass::loader_FUN5() {
   Main_EnabledFunc();
   disposeInterstitial();
-  GAME_MC->gotoAndStop("a2");
+  GAME_MC->stopAt("a2");
   InterstitialAdFun();
 }
 
 void MainClass::PLAY_PAGE_FUN() {
-  GAME_MC->gotoAndStop("a2");
+  GAME_MC->stopAt("a2");
   disposeInterstitial();
   Main_EnabledFunc();
   makeButton(rootChild("play_btn"), "PLAY_BTN_FUN", [this](Clip& play) {
     playSound("Button");
     play.off(PointerKind::Click, "PLAY_BTN_FUN");
-    GAME_MC->gotoAndStop("a3");
+    GAME_MC->stopAt("a3");
   });
   makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
-  GAME_MC->gotoAndStop("a3");
+  GAME_MC->stopAt("a3");
   makeButton(rootChild("PrivacyClip"), "PRIVACY_FUN", [this](Clip&) {
     playSound("Button");
     platform_.browser.open(settings::kPrivacyUrl);
@@ -63,7 +63,7 @@ void MainClass::INSTRUCTION_PAGE_FUN() {
     playSound("Button");
     next.setHandCursor(false);
     next.off(PointerKind::Click, "NEXT_BTN_FUN");
-    GAME_MC->gotoAndStop("a4");
+    GAME_MC->stopAt("a4");
   });
   makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }

@@ -42,7 +42,7 @@ void Runner::bindCloseUp(int k) {
   trace("IN_WIN_" + ks + "_FUN");
   ClipPtr window = host_.closeUpWindow();
   if (!window) return;
-  window->gotoAndStop("a" + ks);
+  window->stopAt("a" + ks);
   auto it = scripts_.closeUps.find(k);
   if (it == scripts_.closeUps.end()) {
     window->stage().warn("IN_WIN_" + ks + "_FUN: the level's scripts have no close-up " + ks);
@@ -61,12 +61,12 @@ void Runner::spotArrived(int n) {
   trace(spotName(n) + "_CLIP_FUN_1");
   ClipPtr spot = spotClip(n);
   if (!spot) return;
-  spot->gotoAndStop(1);
+  spot->stopAt(1);
   Holder sceneView{Holder::Kind::SceneView, n, ""};
   for (const SceneClause& c : scripts_.zooms.at(n).sceneView) {
     if (c.condition && !holds(*c.condition)) continue;
     if (c.show)
-      if (ClipPtr shown = need(spot, "m" + std::to_string(n) + "_2")) shown->gotoAndStop(*c.show);
+      if (ClipPtr shown = need(spot, "m" + std::to_string(n) + "_2")) shown->stopAt(*c.show);
     ClipPtr holder = resolve(sceneView);
     for (int item : c.hide)
       if (host_.itemTaken(item))
@@ -81,7 +81,7 @@ void Runner::spotOpened(int n) {
   trace(spotName(n) + "_CLIP_FUN_2");
   ClipPtr spot = spotClip(n);
   if (!spot) return;
-  spot->gotoAndStop(2);
+  spot->stopAt(2);
   if (ClipPtr view = need(spot, "m" + std::to_string(n) + "_1"))
     bindTable(scripts_.zooms.at(n).view, view);
 }

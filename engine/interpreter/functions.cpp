@@ -27,7 +27,7 @@ void Runner::call(const std::string& name) {
   host_.setHitFlag(f.result);
   host_.setCompleteFlag(f.spot, 0);
   if (ClipPtr spot = spotClip(f.spot))
-    if (ClipPtr shown = need(spot, "m" + std::to_string(f.spot) + "_2")) shown->gotoAndStop(f.show);
+    if (ClipPtr shown = need(spot, "m" + std::to_string(f.spot) + "_2")) shown->stopAt(f.show);
   host_.rearmScene();
 }
 

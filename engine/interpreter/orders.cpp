@@ -34,7 +34,7 @@ void Runner::armOrder(int n, const Holder& h) {
     if (!b) continue;
     b->stop();
     b->setValue("num", k);
-    b->gotoAndStop(1);
+    b->stopAt(1);
     b->setHandCursor(true);
     b->on(PointerKind::Click, orderKey(n), clickAction([this, n, h, k] { orderClicked(n, h, k); }));
   }
@@ -50,7 +50,7 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
 
   st.clip = b;
   if (p.variant == OrderPuzzle::Variant::Mark) {
-    b->gotoAndStop(2);  // the mark stays until the puzzle is armed again
+    b->stopAt(2);  // the mark stays until the puzzle is armed again
   } else {
     // The lock holds for the whole glow, so its end finds this button in the order clip.
     host_.DisabledFunc();

@@ -19,7 +19,7 @@ bool Runner::step(const Step& s, const Holder& h) {
   switch (s.verb) {
     case Verb::GoTo: {
       if (s.condition && !holds(*s.condition)) return true;
-      if (ClipPtr c = resolve(h)) c->gotoAndStop(s.name);
+      if (ClipPtr c = resolve(h)) c->stopAt(s.name);
       return !s.condition;  // a guard that held leaves the rest of the row to the target's row
     }
     case Verb::If:
@@ -29,7 +29,7 @@ bool Runner::step(const Step& s, const Holder& h) {
       if (ClipPtr c = resolve(h)) c->stop();
       return true;
     case Verb::Play:
-      if (ClipPtr c = resolve(h)) c->gotoAndPlay(s.name);
+      if (ClipPtr c = resolve(h)) c->playFrom(s.name);
       return true;
     case Verb::Lock:
       host_.DisabledFunc();
@@ -78,7 +78,7 @@ bool Runner::step(const Step& s, const Holder& h) {
       bindSubClip(h.number, s.name);
       return true;
     case Verb::ToScene:
-      if (ClipPtr level = host_.levelClip()) level->gotoAndStop(s.name);
+      if (ClipPtr level = host_.levelClip()) level->stopAt(s.name);
       return true;
     case Verb::Escape:
       escape(s.numbers[0]);
@@ -138,14 +138,14 @@ void Runner::adSequence() {
   ClipPtr seq = shell.ADSCLIP();
   if (!seq) return;
   seq->setVisible(true);
-  seq->gotoAndStop("a2");  // its script prepares the sequence clip `ins`
-  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->gotoAndPlay("a2");
+  seq->stopAt("a2");  // its script prepares the sequence clip `ins`
+  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom("a2");
 }
 
 void Runner::finalPage() {
   host_.EnabledFunc();
   host_.REMOVE_LIST();
-  if (ClipPtr level = host_.levelClip()) level->gotoAndStop("FinalPage");
+  if (ClipPtr level = host_.levelClip()) level->stopAt("FinalPage");
 }
 
 PointerHandler Runner::clickAction(std::function<void()> fn) {

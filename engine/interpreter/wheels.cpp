@@ -16,7 +16,7 @@ void Runner::armWheels(int n, const Holder& h) {
     ClipPtr wheel = need(view, "c" + std::to_string(k));
     if (!wheel) continue;
     wheel->setValue("num", k);
-    wheel->gotoAndStop(1);
+    wheel->stopAt(1);
     wheel->setHandCursor(true);
     wheel->on(PointerKind::Click, wheelKey(n),
               clickAction([this, n, h, k] { wheelClicked(n, h, k); }));
@@ -30,7 +30,7 @@ void Runner::wheelClicked(int n, const Holder& h, int k) {
   ClipPtr wheel = need(view, "c" + std::to_string(k));
   if (!wheel) return;
   wheel->nextFrame();
-  if (wheel->currentFrame() == set.wrap) wheel->gotoAndStop(1);
+  if (wheel->currentFrame() == set.wrap) wheel->stopAt(1);
 
   // The answer counts only while the clue flag is set; it is compared on a click alone.
   int right = 0;
@@ -56,7 +56,7 @@ void Runner::disarmButtons(const ClipPtr& clip, int count, const std::string& ke
 
 void Runner::playSolve(const Holder& h, double ms) {
   host_.delay(ms, [this, h] {
-    if (ClipPtr view = resolve(h)) view->gotoAndPlay("a3");
+    if (ClipPtr view = resolve(h)) view->playFrom("a3");
   });
 }
 

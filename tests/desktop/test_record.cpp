@@ -134,7 +134,8 @@ class RecordedSession : public ::testing::Test {
     walk(*stage().root());
     const Clip& root = *stage().root();
     out.push_back(std::string("expect input == \"") +
-                  (root.mouseEnabled() && root.mouseChildren() ? "unlocked" : "locked") + "\"");
+                  (root.pointerEnabled() && root.childrenPointerEnabled() ? "unlocked" : "locked") +
+                  "\"");
     return out;
   }
 

@@ -157,7 +157,7 @@ TEST_P(Canvas, test_hidden_clips_and_other_frames_draw_nothing) {
   EXPECT_TRUE(isGround(150, 225));  // `hidden`
   EXPECT_TRUE(isGround(725, 425));  // a drawing of frame 2 only
   root->child("hidden")->setVisible(true);
-  root->gotoAndStop(2);
+  root->stopAt(2);
   draw();
   EXPECT_EQ(at(150, 225), kRed);
   EXPECT_EQ(at(725, 425), (Color{255, 255, 0, 255}));

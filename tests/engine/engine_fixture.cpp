@@ -80,9 +80,9 @@ EngineTest::~EngineTest() {
 
 void EngineTest::create(const Json& file) {
   engine_.reset();
-  stage->root()->gotoAndStop("a4");
-  stage->root()->gotoAndStop("a5");
-  stage->root()->setMouseChildren(true);  // no lock left over from an earlier controller
+  stage->root()->stopAt("a4");
+  stage->root()->stopAt("a5");
+  stage->root()->setChildrenPointerEnabled(true);  // no lock left over from an earlier controller
   levelClip = stage->find("StartGameMc.MainGameMc1");
   LevelTables tables = LevelTables_load(file, "testlevel.json");
   Json scripts = file.value("scripts", Json::object());

@@ -45,8 +45,8 @@ class FakeShell : public ShellPort {
   Platform& platform() override { return platform_; }
   ClipPtr rootClip() override { return stage_.root(); }
   void playSound(const std::string& name) override;
-  void Main_DisabledFunc() override { stage_.root()->setMouseChildren(false); }
-  void Main_EnabledFunc() override { stage_.root()->setMouseChildren(true); }
+  void Main_DisabledFunc() override { stage_.root()->setChildrenPointerEnabled(false); }
+  void Main_EnabledFunc() override { stage_.root()->setChildrenPointerEnabled(true); }
   void HINT_CHECK_FUN() override;
   void preloadInterstitialAd() override { ++preloads; }
   void destroyAd() override { ++adsDestroyed; }
@@ -99,7 +99,7 @@ class EngineTest : public ::testing::Test {
   void drag(const std::string& from, Point to);
   void wait(double ms) { stage->advance(ms); }
   void frames(int n);
-  bool locked() const { return !stage->root()->mouseChildren(); }
+  bool locked() const { return !stage->root()->childrenPointerEnabled(); }
   int hit(int h) { return engine_->state().HIT_ID_ARR.at(h); }
   Json field(const std::string& name) { return *engine_->field(name); }
   MemoryStore& store() { return stores.stores["battle1"]; }

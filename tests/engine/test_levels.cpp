@@ -16,8 +16,8 @@ const std::string kTestLevelFile =
 class Factory : public EngineTest {
  protected:
   std::unique_ptr<LevelController> make(int level, const std::map<int, std::string>& files) {
-    stage->root()->gotoAndStop("a4");
-    stage->root()->gotoAndStop("a5");
+    stage->root()->stopAt("a4");
+    stage->root()->stopAt("a5");
     levelClip = stage->find("StartGameMc.MainGameMc1");
     return Levels_factory(files)(level, levelClip, *shell);
   }

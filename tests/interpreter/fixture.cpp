@@ -297,7 +297,7 @@ Room::Room() {
   stage = std::make_unique<Stage>(lib);
   root = stage->createRoot();
   level = root->child("level");
-  level->gotoAndStop("a1");
+  level->stopAt("a1");
   scene = level->child("Clip1");
   shell = std::make_unique<FakeShell>(*stage, root);
   host = std::make_unique<FakeHost>(*stage, level, *shell);
@@ -328,7 +328,7 @@ void Room::click(const ClipPtr& c) {
 void Room::drop(const ClipPtr& target, int flag) {
   host->setHitFlag(flag);
   host->DisabledFunc();
-  target->gotoAndPlay(target->currentFrame() + 1);
+  target->playFrom(target->currentFrame() + 1);
 }
 
 void Room::frames(int count) {

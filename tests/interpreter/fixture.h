@@ -26,8 +26,8 @@ class FakeShell : public ShellPort {
   Platform& platform() override { throw std::logic_error("the interpreter needs no platform"); }
   ClipPtr rootClip() override { return root_; }
   void playSound(const std::string&) override {}
-  void Main_DisabledFunc() override { root_->setMouseChildren(false); }
-  void Main_EnabledFunc() override { root_->setMouseChildren(true); }
+  void Main_DisabledFunc() override { root_->setChildrenPointerEnabled(false); }
+  void Main_EnabledFunc() override { root_->setChildrenPointerEnabled(true); }
   void HINT_CHECK_FUN() override {}
   void preloadInterstitialAd() override {}
   void destroyAd() override {}
@@ -88,12 +88,12 @@ class FakeHost : public ScriptHost {
   void DOWN_SET_FUN() override {
     log.push_back("DOWN_SET_FUN");
     if (down) {
-      down->gotoAndStop("a1");
+      down->stopAt("a1");
       down = nullptr;
     } else if (open) {
       ClipPtr spot = std::move(open);
       open = nullptr;
-      spot->gotoAndStop(1);
+      spot->stopAt(1);
     }
   }
   void BTN_VISIBLE_FUN() override { log.push_back("BTN_VISIBLE_FUN"); }
@@ -120,7 +120,7 @@ class FakeHost : public ScriptHost {
   /// ZOOM_PRESS_FUN, reduced: the spot opens and its "a2" script builds the view.
   void openSpot(const ClipPtr& spot) {
     open = spot;
-    spot->gotoAndStop(2);
+    spot->stopAt(2);
   }
   void release() { *alive_ = false; }
 

@@ -221,8 +221,8 @@ TEST_F(Room, test_close_up_binds_in_k_and_rebuilds_from_its_flags) {
   EXPECT_EQ(in1->currentLabel(), "a3");
   EXPECT_FALSE(host->locked);
 
-  window->gotoAndStop("empty");
-  window->gotoAndStop("a1");
+  window->stopAt("empty");
+  window->stopAt("a1");
   runner->bindCloseUp(1);
   frames(1);
   EXPECT_EQ(window->child("in_1")->currentLabel(), "a3");
@@ -242,7 +242,7 @@ TEST_F(Room, test_intro_plays_once_with_the_lock_until_it_rests) {
   EXPECT_FALSE(spot(8)->isPlaying());
   EXPECT_FALSE(host->locked);
   trace.clear();
-  spot(8)->gotoAndStop(1);  // rebuilt on a later visit: the guard skips the intro
+  spot(8)->stopAt(1);  // rebuilt on a later visit: the guard skips the intro
   EXPECT_EQ(spot(8)->currentLabel(), "a3");
   EXPECT_EQ(trace, (std::vector<std::string>{"Z_8_CLIP_FUN_1", "Z_8_CLIP_FUN_3"}));
 }

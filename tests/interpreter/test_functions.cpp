@@ -79,7 +79,7 @@ TEST_F(Room, test_nothing_runs_after_release) {
   EXPECT_EQ(sceneView(11)->currentLabel(), "a1");  // the pending script did not run
   host->EnabledFunc();
   click(view(17)->child("c2"));
-  view(2)->gotoAndStop("a1");  // a frame script reached by a go-to
+  view(2)->stopAt("a1");  // a frame script reached by a go-to
   EXPECT_EQ(trace, std::vector<std::string>{});
   EXPECT_EQ(host->log, std::vector<std::string>{});
   EXPECT_EQ(runner->field("Z17_CLICK_COUNT"), Json(1));

@@ -49,10 +49,10 @@ class Timeline : public ::testing::Test {
 
 TEST_F(Timeline, test_script_runs_every_time_its_frame_is_entered) {
   record(root, {2}, "r");
-  root->gotoAndStop(2);
-  root->gotoAndStop(1);
-  root->gotoAndStop("a2");
-  root->gotoAndPlay(1);
+  root->stopAt(2);
+  root->stopAt(1);
+  root->stopAt("a2");
+  root->playFrom(1);
   stage->framePass();  // playing: enters frame 2 again
   EXPECT_EQ(log, (std::vector<std::string>{"r2", "r2", "r2"}));
 }
@@ -60,29 +60,29 @@ TEST_F(Timeline, test_script_runs_every_time_its_frame_is_entered) {
 TEST_F(Timeline, test_goto_runs_the_target_script_before_returning) {
   bool ran = false;
   root->setFrameScript(3, [&] { ran = true; });
-  root->gotoAndStop("a3");
+  root->stopAt("a3");
   EXPECT_TRUE(ran);
   // A go-to inside a script runs the next script at once, nested.
   root->setFrameScript(4, [&] {
     log.push_back("in4");
-    root->gotoAndStop(5);
+    root->stopAt(5);
     log.push_back("after5");
   });
   root->setFrameScript(5, [&] { log.push_back("in5"); });
-  root->gotoAndStop(4);
+  root->stopAt(4);
   EXPECT_EQ(log, (std::vector<std::string>{"in4", "in5", "after5"}));
 }
 
 TEST_F(Timeline, test_goto_to_the_shown_frame_runs_nothing_and_sets_play_state) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   record(root, {2}, "r");
   stage->framePass();  // the pending run of the fresh binding
   log.clear();
-  root->gotoAndStop(2);
-  root->gotoAndPlay(2);
+  root->stopAt(2);
+  root->playFrom(2);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(root->isPlaying());
-  root->gotoAndStop(2);
+  root->stopAt(2);
   EXPECT_FALSE(root->isPlaying());
   EXPECT_TRUE(log.empty());
 }
@@ -98,13 +98,13 @@ TEST_F(Timeline, test_binding_the_shown_frame_runs_once_on_the_next_pass) {
 
 TEST_F(Timeline, test_binding_pending_is_dropped_when_the_clip_moves_on) {
   record(root, {1}, "r");
-  root->gotoAndStop(3);  // moved before the pass
+  root->stopAt(3);  // moved before the pass
   stage->framePass();
   EXPECT_TRUE(log.empty());
   // Moving away and back by a go-to runs the script on arrival, and only then.
   record(root, {3}, "s");
-  root->gotoAndStop(4);
-  root->gotoAndStop(3);
+  root->stopAt(4);
+  root->stopAt(3);
   stage->framePass();
   EXPECT_EQ(log, (std::vector<std::string>{"s3"}));
 }
@@ -117,9 +117,9 @@ TEST_F(Timeline, test_a_pending_script_may_stop_a_clip_that_was_played_on) {
   bool stopped = false;
   c->setFrameScript(1, [&] {
     stopped = true;
-    c->gotoAndStop(1);
+    c->stopAt(1);
   });
-  c->gotoAndPlay(2);
+  c->playFrom(2);
   stage->framePass();
   EXPECT_FALSE(stopped);
   EXPECT_TRUE(c->isPlaying());
@@ -136,7 +136,7 @@ TEST_F(Timeline, test_playing_clip_runs_every_entered_frame_and_loops) {
   // A script that stops the clip ends the segment.
   log.clear();
   root->setFrameScript(3, [&] { root->stop(); });
-  root->gotoAndPlay(2);
+  root->playFrom(2);
   for (int i = 0; i < 4; ++i) stage->framePass();
   EXPECT_EQ(root->currentFrame(), 3);
   EXPECT_EQ(log, (std::vector<std::string>{"r2"}));
@@ -156,24 +156,24 @@ TEST_F(Timeline, test_new_clips_stand_on_frame_one_stopped_unless_autoplay) {
 
 TEST_F(Timeline, test_span_child_is_created_anew_on_entering_its_span) {
   EXPECT_EQ(root->child("kid"), nullptr);
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr first = root->child("kid");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->currentFrame(), 1);
   EXPECT_EQ(first->x(), 100);
   // Within the span, what scripts set stays.
-  first->gotoAndStop(3);
+  first->stopAt(3);
   first->setX(42);
   first->setVisible(false);
-  root->gotoAndStop(3);
+  root->stopAt(3);
   EXPECT_EQ(root->child("kid"), first);
   EXPECT_EQ(first->currentFrame(), 3);
   EXPECT_EQ(first->x(), 42);
   // Leaving destroys it; coming back makes a new one at frame 1 from the content.
-  root->gotoAndStop(4);
+  root->stopAt(4);
   EXPECT_EQ(root->child("kid"), nullptr);
   EXPECT_FALSE(first->alive());
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr second = root->child("kid");
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
@@ -186,43 +186,43 @@ TEST_F(Timeline, test_span_child_is_created_anew_on_entering_its_span) {
 TEST_F(Timeline, test_children_exist_when_the_frame_script_runs) {
   ClipPtr seen;
   root->setFrameScript(2, [&] { seen = root->child("kid"); });
-  root->gotoAndStop(2);
+  root->stopAt(2);
   EXPECT_NE(seen, nullptr);
 }
 
 TEST_F(Timeline, test_destroyed_clip_runs_no_more_scripts) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid");
   int runs = 0;
   kid->setFrameScript(2, [&] { ++runs; });
   kid->setFrameScript(1, [&] { ++runs; });
   kid->play();
-  root->gotoAndStop(4);
-  kid->gotoAndStop(2);
+  root->stopAt(4);
+  kid->stopAt(2);
   stage->framePass();
   EXPECT_EQ(runs, 0);
 }
 
 TEST_F(Timeline, test_labels_current_and_nearest_before) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid");
   EXPECT_EQ(kid->currentLabel(), "s1");
-  kid->gotoAndStop(2);
+  kid->stopAt(2);
   EXPECT_EQ(kid->currentLabel(), "s1");  // frame 2 has no label: the nearest before
-  kid->gotoAndStop(4);
+  kid->stopAt(4);
   EXPECT_EQ(kid->currentLabel(), "s3");
   EXPECT_EQ(kid->frameOf("s3"), 3);
   EXPECT_EQ(kid->frameOf("nope"), 0);
   kid->nextFrame();  // at the last frame: stays
   EXPECT_EQ(kid->currentFrame(), 4);
-  kid->gotoAndStop(1);
+  kid->stopAt(1);
   kid->nextFrame();
   EXPECT_EQ(kid->currentFrame(), 2);
   EXPECT_FALSE(kid->isPlaying());
 }
 
 TEST_F(Timeline, test_stacking_order) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid"), always = root->child("always");
   EXPECT_EQ(root->childIndex(*kid), 0);
   EXPECT_EQ(root->childIndex(*always), 1);
@@ -233,7 +233,7 @@ TEST_F(Timeline, test_stacking_order) {
 }
 
 TEST_F(Timeline, test_handler_registered_twice_counts_once) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid");
   int clicks = 0;
   kid->on(PointerKind::Click, "k", [&](const PointerEvent&) { ++clicks; });
@@ -248,7 +248,7 @@ TEST_F(Timeline, test_handler_registered_twice_counts_once) {
 }
 
 TEST_F(Timeline, test_events_bubble_from_the_deepest_clip) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid");
   ClipPtr inner = kid->child("inner");
   std::vector<std::string> seen;
@@ -266,7 +266,7 @@ TEST_F(Timeline, test_events_bubble_from_the_deepest_clip) {
 }
 
 TEST_F(Timeline, test_click_needs_press_and_release_on_the_same_clip) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   int clicks = 0;
   root->child("kid")->on(PointerKind::Click, "c", [&](const PointerEvent&) { ++clicks; });
   stage->pointerDown(125, 125);
@@ -277,26 +277,26 @@ TEST_F(Timeline, test_click_needs_press_and_release_on_the_same_clip) {
 }
 
 TEST_F(Timeline, test_input_switches_for_a_clip_and_its_subtree) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid");
   EXPECT_EQ(stage->hitTarget(115, 115), kid->child("inner").get());
-  kid->setMouseChildren(false);  // descendants hand their events to kid
+  kid->setChildrenPointerEnabled(false);  // descendants hand their events to kid
   EXPECT_EQ(stage->hitTarget(115, 115), kid.get());
-  kid->setMouseChildren(true);
-  kid->child("inner")->setMouseEnabled(false);  // inner alone: its parent takes it
+  kid->setChildrenPointerEnabled(true);
+  kid->child("inner")->setPointerEnabled(false);  // inner alone: its parent takes it
   EXPECT_EQ(stage->hitTarget(115, 115), kid.get());
   // The input lock: one switch over the root reaches everything below.
-  root->setMouseEnabled(false);
-  root->setMouseChildren(false);
+  root->setPointerEnabled(false);
+  root->setChildrenPointerEnabled(false);
   EXPECT_EQ(stage->hitTarget(115, 115), nullptr);
   EXPECT_EQ(stage->hitTarget(310, 310), nullptr);
-  root->setMouseEnabled(true);
-  root->setMouseChildren(true);
+  root->setPointerEnabled(true);
+  root->setChildrenPointerEnabled(true);
   EXPECT_EQ(stage->hitTarget(310, 310), root->child("always").get());
 }
 
 TEST_F(Timeline, test_hidden_clips_take_no_input_and_hand_cursor_follows_target) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr always = root->child("always");
   always->setHandCursor(true);
   EXPECT_TRUE(stage->handCursorAt(310, 310));
@@ -306,7 +306,7 @@ TEST_F(Timeline, test_hidden_clips_take_no_input_and_hand_cursor_follows_target)
 }
 
 TEST_F(Timeline, test_bounding_box_overlap_follows_position_and_rotation) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   ClipPtr kid = root->child("kid"), always = root->child("always");
   Rect b = kid->stageBounds();
   EXPECT_DOUBLE_EQ(b.x, 100);
@@ -338,7 +338,7 @@ TEST_F(Timeline, test_text_fields_and_values) {
 }
 
 TEST_F(Timeline, test_find_by_path) {
-  root->gotoAndStop(2);
+  root->stopAt(2);
   EXPECT_EQ(stage->find("kid.inner"), root->child("kid")->child("inner"));
   EXPECT_EQ(stage->find("root"), root);
   EXPECT_EQ(stage->find("kid.nope"), nullptr);

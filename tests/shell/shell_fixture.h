@@ -112,7 +112,7 @@ class FakeController : public LevelController {
     note("FINAL_PAGE_FUN");
     // As the level's final page does: the sequence clip rests at "a1", shown.
     if (ClipPtr seq = shell_.ADSCLIP()) {
-      seq->gotoAndStop("a1");
+      seq->stopAt("a1");
       seq->setVisible(true);
     }
     shell_.Main_EnabledFunc();
@@ -133,8 +133,8 @@ class FakeController : public LevelController {
     shell_.flags().LevelCompletbg = true;
     ClipPtr seq = shell_.ADSCLIP();
     seq->setVisible(true);
-    seq->gotoAndStop("a2");
-    shell_.ADS_SUBCLIP()->gotoAndPlay("a2");
+    seq->stopAt("a2");
+    shell_.ADS_SUBCLIP()->playFrom("a2");
   }
   const ClipPtr& clip() const { return clip_; }
 

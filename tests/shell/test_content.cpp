@@ -30,12 +30,12 @@ class ContentShapes : public ::testing::Test {
 TEST_F(ContentShapes, test_the_curtain_covers_the_stage_only_while_input_is_locked) {
   ClipPtr curtain = stage.instantiate("Curtain");
   EXPECT_TRUE(curtain->stageBounds().empty()) << "at rest it must not catch taps";
-  curtain->gotoAndStop("a2");
+  curtain->stopAt("a2");
   EXPECT_TRUE(coversStage(curtain->stageBounds()));
   // Deactivation freezes the opening part up to frame 75: the part must reach that far.
   EXPECT_LE(curtain->frameOf("a3"), 75);
   EXPECT_GT(curtain->frameOf("a4"), 75);
-  curtain->gotoAndStop(curtain->frameOf("a4") - 1);
+  curtain->stopAt(curtain->frameOf("a4") - 1);
   EXPECT_TRUE(curtain->stageBounds().empty()) << "open well before it rests";
 }
 
@@ -47,8 +47,8 @@ TEST_F(ContentShapes, test_the_dialogs_cover_the_stage_so_nothing_behind_takes_a
 TEST_F(ContentShapes, test_the_resting_sequence_clip_draws_nothing) {
   ClipPtr seq = stage.instantiate("LevelComplete");
   EXPECT_TRUE(seq->stageBounds().empty());
-  seq->gotoAndStop("a2");
-  seq->child("ins")->gotoAndStop("a2");
+  seq->stopAt("a2");
+  seq->child("ins")->stopAt("a2");
   EXPECT_TRUE(coversStage(seq->stageBounds())) << "the running sequence shows over the room";
 }
 

@@ -75,7 +75,7 @@ TEST_F(GameScreen, test_a_controller_releasing_itself_is_destroyed_after_its_han
 TEST_F(GameScreen, test_entering_a_level_again_releases_the_controller_still_held) {
   enterLevel(1);
   // Leave without releasing (as no path of a level does), then enter again.
-  stage->root()->gotoAndStop("a4");
+  stage->root()->stopAt("a4");
   enterLevel(1);
   EXPECT_EQ(controllers, (ControllerLog{"create 1", "release 1", "create 1", "destroy 1"}));
   EXPECT_TRUE(fake());
@@ -95,7 +95,7 @@ TEST_F(GameScreen, test_the_input_lock_is_one_switch) {
   shell->Main_DisabledFunc();
   shell->Main_DisabledFunc();
   EXPECT_TRUE(locked());
-  EXPECT_FALSE(stage->root()->mouseEnabled());
+  EXPECT_FALSE(stage->root()->pointerEnabled());
   tap("L1");
   EXPECT_EQ(label("root"), "a4") << "a locked tap reaches nothing";
   shell->Main_EnabledFunc();
