@@ -14,31 +14,11 @@ std::string at(const char* command, Point p) {
   return std::string(command) + " " + Record_number(p.x) + " " + Record_number(p.y);
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-  double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
-}
-
-Rect boxOnStage(const Clip& c, const std::array<double, 4>& box) {
-  const auto& [bx, by, bw, bh] = box;
-  Transform t = c.stageTransform();
-  Point corners[] = {t.apply({bx, by}), t.apply({bx + bw, by}), t.apply({bx, by + bh}),
-                     t.apply({bx + bw, by + bh})};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (Point q : corners) {
-    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
 }  // namespace
 
-std::optional<Point> Record_clickPoint(const Stage& stage, const Clip& clip) {
+std::optional<Point> Record_clickPoint(const Clip& clip) {
   if (!clip.visibleOnStage()) return std::nullopt;
-  Rect r = intersect(clip.stageBounds(), Rect{0, 0, stage.width(), stage.height()});
-  for (const Clip* a = &clip; a; a = a->parent())
-    if (const auto& box = a->symbol().clip) r = intersect(r, boxOnStage(*a, *box));
+  Rect r = clip.shownStageBounds();
   if (r.empty()) return std::nullopt;
   return Point{r.x + r.w / 2, r.y + r.h / 2};
 }
@@ -100,7 +80,7 @@ void PlayInput::tap() {
   };
   if (target) {
     path = target->path();
-    centre = Record_clickPoint(stage_, *target);
+    centre = Record_clickPoint(*target);
     if (!centre || stage_.find(path) != target || !centreAgrees()) path.clear();
   }
   stage_.pointerDown(p.x, p.y);

@@ -55,6 +55,6 @@ class PlayInput {
 
 /// Where `click PATH` presses on a clip: the centre of its bounds cut to the stage and to the
 /// boxes of its ancestors; nothing when it is hidden or shows nothing.
-std::optional<Point> Record_clickPoint(const Stage& stage, const Clip& clip);
+std::optional<Point> Record_clickPoint(const Clip& clip);
 
 }  // namespace escape

@@ -10,37 +10,13 @@ namespace {
 
 constexpr int kDragFrames = 10;  // frames of moving, then as many of holding still
 
-Rect intersect(const Rect& a, const Rect& b) {
-  double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
-}
-
-// The stage box of a clip's box (the window a symbol cuts its content to).
-Rect boxOnStage(const Clip& c, const std::array<double, 4>& box) {
-  const auto& [bx, by, bw, bh] = box;
-  Transform t = c.stageTransform();
-  Point corners[] = {t.apply({bx, by}), t.apply({bx + bw, by}), t.apply({bx, by + bh}),
-                     t.apply({bx + bw, by + bh})};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (Point p : corners) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The centre of what of the clip can be seen: its bounds cut to the stage and to the windows of
 // its ancestors. `mustShow` also asks that it and its ancestors be visible.
 Point centreOf(Session& s, const std::string& path, bool mustShow) {
   ClipPtr c = Path_clip(s, path);
   if (mustShow && !c->visibleOnStage()) throw Failure{path + " hidden"};
-  Rect r = c->stageBounds();
-  if (r.empty()) throw Failure{path + " drawing nothing"};
-  const Stage& stage = s.app().stage();
-  r = intersect(r, Rect{0, 0, stage.width(), stage.height()});
-  for (const Clip* a = c.get(); a; a = a->parent())
-    if (const auto& box = a->symbol().clip) r = intersect(r, boxOnStage(*a, *box));
+  if (c->stageBounds().empty()) throw Failure{path + " drawing nothing"};
+  Rect r = c->shownStageBounds();
   if (r.empty()) throw Failure{path + " outside what the stage shows"};
   return {r.x + r.w / 2, r.y + r.h / 2};
 }

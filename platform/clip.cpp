@@ -20,6 +20,12 @@ bool Rect::intersects(const Rect& o) const {
   return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
 }
 
+Rect Rect::intersection(const Rect& o) const {
+  double x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+  double x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+  return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+}
+
 bool Rect::contains(double px, double py) const {
   return px >= x && px <= x + w && py >= y && py <= y + h;
 }
@@ -364,6 +370,31 @@ Rect Clip::stageBounds() const {
   Rect r;
   bool any = false;
   boundsInto(stageTransform(), r, any);
+  return r;
+}
+
+Rect Clip::shownStageBounds() const {
+  Rect r = stageBounds().intersection(Rect{0, 0, stage_.width(), stage_.height()});
+  for (const Clip* a = this; a; a = a->parent_) {
+    if (!a->symbol_->clip) continue;
+    const auto& [bx, by, bw, bh] = *a->symbol_->clip;
+    Rect box;
+    bool any = false;
+    Transform t = a->stageTransform();
+    for (Point corner :
+         {Point{bx, by}, Point{bx + bw, by}, Point{bx, by + bh}, Point{bx + bw, by + bh}}) {
+      Point q = t.apply(corner);
+      if (!any) {
+        box = {q.x, q.y, 0, 0};
+        any = true;
+        continue;
+      }
+      double x0 = std::min(box.x, q.x), y0 = std::min(box.y, q.y);
+      double x1 = std::max(box.x + box.w, q.x), y1 = std::max(box.y + box.h, q.y);
+      box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    r = r.intersection(box);
+  }
   return r;
 }
 

@@ -61,6 +61,8 @@ struct Rect {
   double x = 0, y = 0, w = 0, h = 0;
   bool empty() const { return w <= 0 || h <= 0; }
   bool intersects(const Rect& o) const;
+  /// The overlap of the two, empty (w = h = 0) when they do not meet.
+  Rect intersection(const Rect& o) const;
   bool contains(double px, double py) const;
 };
 
@@ -174,6 +176,9 @@ class Clip : public std::enable_shared_from_this<Clip> {
   Transform stageTransform() const;
   /// Bounds of what the clip draws now (its shapes, text and visible children), on the stage.
   Rect stageBounds() const;
+  /// The part of stageBounds() that the stage shows: cut to the stage and to the clip boxes of
+  /// the ancestors (what a finger could tap); empty when nothing of it shows.
+  Rect shownStageBounds() const;
   /// Whether the stage bounds of the two clips intersect.
   bool overlaps(const Clip& other) const;
   Point globalToLocal(Point stagePoint) const;

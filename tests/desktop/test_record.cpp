@@ -89,7 +89,7 @@ class RecordedSession : public ::testing::Test {
   void tapClip(const std::string& path) {
     ClipPtr c = stage().find(path);
     ASSERT_TRUE(c) << path;
-    auto at = Record_clickPoint(stage(), *c);
+    auto at = Record_clickPoint(*c);
     ASSERT_TRUE(at) << path;
     input.press({at->x + 1.37, at->y - 0.81});
     idle(30);

@@ -81,7 +81,7 @@ class HeadlessGame {
   Point centre(const std::string& path) {
     ClipPtr c = app_.stage().find(path);
     if (!c) return {-1, -1};
-    return Record_clickPoint(app_.stage(), *c).value_or(Point{-1, -1});
+    return Record_clickPoint(*c).value_or(Point{-1, -1});
   }
   void key(DeviceKey k) { services_.device.handlers().key(k); }
   void click(const std::string& path) {

@@ -357,6 +357,13 @@ TEST_F(Timeline, test_clip_box_cuts_input_to_the_window) {
   ClipPtr r = s.createRoot();
   EXPECT_EQ(s.hitTarget(115, 115), r->find("pan.in").get());
   EXPECT_EQ(s.hitTarget(115, 185), nullptr);  // drawn below the window: cut away
+  // What shows of each: the whole of the one inside, nothing of the one below the window.
+  Rect in = r->find("pan.in")->shownStageBounds();
+  EXPECT_DOUBLE_EQ(in.x, 110);
+  EXPECT_DOUBLE_EQ(in.w, 20);
+  EXPECT_TRUE(r->find("pan.out")->shownStageBounds().empty());
+  r->child("pan")->setX(790);  // half off the stage's right edge
+  EXPECT_DOUBLE_EQ(r->find("pan.in")->shownStageBounds().w, 0);
 }
 
 TEST_F(Timeline, test_decoration_that_takes_no_pointer_lets_taps_through) {
