@@ -63,6 +63,8 @@ App::~App() {
 
 void App::start() {
   shell_->start();
+  // A launched app is in front from its first moment; the device tells it so.
+  if (const auto& activated = platform_.device.handlers().activated) activated();
 }
 
 }  // namespace escape

@@ -33,10 +33,13 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  /// The start-up of the shell: root on "a1", the loader begins.
+  /// The start-up of the shell (root on "a1", the loader begins), then the app is activated.
   void start();
+  /// The stage the app runs on.
   Stage& stage() { return *stage_; }
+  /// The app shell.
   MainClass& shell() { return *shell_; }
+  /// The platform services the app was given.
   Platform& platform() { return platform_; }
 
  private:

@@ -16,7 +16,4 @@ bool AppArgs_read(const std::vector<std::string>& argv, size_t& i, AppOptions& o
 /// The options before any argument: the assets directory as the first content.
 AppOptions AppArgs_defaults();
 
-/// The usage text of the shared options.
-inline constexpr const char* kAppArgsUsage = "[--content DIR]... [--level N=FILE]...";
-
 }  // namespace escape

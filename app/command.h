@@ -9,12 +9,14 @@ namespace escape {
 
 struct Command {
   using Main = int (*)(const std::vector<std::string>& args);  // args after the subcommand
+  /// Registers the subcommand `name`; `usage` is its line in the program's usage text.
   Command(const char* name, const char* usage, Main main);
   const char* name;
   const char* usage;
   Main main;
 };
 
+/// Every registered subcommand, in the order of registration.
 const std::vector<const Command*>& Command_all();
 
 }  // namespace escape

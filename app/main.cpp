@@ -7,13 +7,20 @@
 
 namespace escape {
 
+namespace {
+// Built on first use: the commands of other files register during static initialisation.
+std::vector<const Command*>& registry() {
+  static std::vector<const Command*> all;
+  return all;
+}
+}  // namespace
+
 Command::Command(const char* n, const char* u, Main m) : name(n), usage(u), main(m) {
-  const_cast<std::vector<const Command*>&>(Command_all()).push_back(this);
+  registry().push_back(this);
 }
 
 const std::vector<const Command*>& Command_all() {
-  static std::vector<const Command*> all;
-  return all;
+  return registry();
 }
 
 }  // namespace escape

@@ -314,8 +314,6 @@ int Play_main(const std::vector<std::string>& args) {
     WindowEvents events(w, *lib, stage, input, device);
     app.start();
     network.watch(stage.clock());
-    // The app starts in front.
-    if (const auto& activated = device.handlers().activated) activated();
 
     const uint64_t start = SDL_GetPerformanceCounter();
     long drawn = 0;
@@ -342,6 +340,7 @@ int Play_main(const std::vector<std::string>& args) {
       if (waitMs > 0)
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
     }
+    input.close();
     recorder.finish(stage.clock().nowUs());
   }
   return 0;

@@ -111,4 +111,8 @@ void PlayInput::setActive(bool active) {
   rec_.write(now(), active ? "foreground" : "background");
 }
 
+void PlayInput::close() {
+  if (!device_.exited()) setActive(false);
+}
+
 }  // namespace escape

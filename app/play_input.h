@@ -9,7 +9,8 @@
 // - A pointer that moves further is a drag: the press is given (and written) when it leaves the
 //   kSlop circle, then every `move` and the `release`, each at its own time.
 // - Device keys go to the shell's key handler (`key back`); losing and regaining the window
-//   deactivates (`background`) and activates and resumes (`foreground`).
+//   deactivates (`background`) and activates and resumes (`foreground`); closing the window
+//   deactivates too, unless the app has exited.
 // Between events the window advances the clock with `advanceTo`, on the replay's grid.
 #pragma once
 
@@ -31,12 +32,19 @@ class PlayInput {
 
   /// Lets the game's time run up to real time `us` (or the nearest time a replay can match).
   void advanceTo(int64_t us);
+  /// The pointer goes down at a stage point; given to the game once it is known to be a drag.
   void press(Point stage);
+  /// The pointer moves; hovering is nothing to the game.
   void move(Point stage);
+  /// The pointer comes up: a tap or the end of a drag.
   void release(Point stage);
+  /// A device key, given to the app's key handler.
   void key(DeviceKey k);
   /// The window lost (false) or regained (true) the person's attention.
   void setActive(bool active);
+  /// The window closes: an app that has not exited goes to the background first, as a phone's
+  /// app does before the system ends it, so that the level being played is saved.
+  void close();
 
  private:
   void startDrag();  // the press held back as a possible tap turned out to be a drag

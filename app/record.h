@@ -22,7 +22,6 @@ class Recorder {
   /// Starts writing to `path` (replaced), beginning with the comment lines of `header`; throws
   /// std::runtime_error naming the file when it cannot be written.
   void open(const std::string& path, const std::string& header);
-  bool recording() const { return out_.is_open(); }
 
   /// Where the replay's clock stands.
   int64_t now() const { return now_; }

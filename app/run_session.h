@@ -29,6 +29,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+  /// The directory itself.
   const std::string& path() const { return path_; }
 
  private:
@@ -42,9 +43,13 @@ class Session {
   ~Session();
   /// Ends the app as it stands and starts a new one on the same data directory.
   void relaunch();
+  /// The app of the current launch.
   App& app() { return *app_; }
+  /// The headless services of the current launch.
   HeadlessServices& services() { return *services_; }
+  /// The local stores of the data directory.
   StoreProvider& stores() { return *stores_; }
+  /// Whether the app of the current launch has exited.
   bool exited() const { return services_->device.exited(); }
 
  private:

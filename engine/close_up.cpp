@@ -16,7 +16,7 @@ void LevelEngine::IN_WIN_PAN_FUN() {
 void LevelEngine::CLOSE_BTN_FUN() {
   GME_IN_WIN_PRESSED = false;
   GME_IN_WIN_NUM = 0;
-  if (ClipPtr close = part("CloseBtn")) close->setVisible(false);
+  show(part("CloseBtn"), false);
   if (GME_IW_CLIP) GME_IW_CLIP->stopAt("empty");
 }
 

@@ -24,7 +24,7 @@ void LevelEngine::PAN_DOWN_FUN(Clip& pressed) {
     GME_IN_WIN_PRESSED = true;
     GME_IN_WIN_NUM = k;
     GME_IW_CLIP->stopAt(k);
-    if (ClipPtr close = part("CloseBtn")) close->setVisible(true);
+    show(part("CloseBtn"), true);
     return;
   }
 
@@ -91,6 +91,21 @@ bool dropsOn(const ClipPtr& copy, const ClipPtr& target) {
 }
 }  // namespace
 
+bool LevelEngine::useOn(const ClipPtr& target, const UseTarget& t, int item, size_t entries) {
+  if (!target || target->currentLabel() != t.label || !dropsOn(GME_CAL_CLIP, target) ||
+      hitFlag(t.hit) != 0)
+    return false;
+  setHitFlag(t.hit);
+  DisabledFunc();
+  target->playFrom(target->currentFrame() + 1);
+  // A tool with several targets stays in the panel, hidden, for its state scripts to settle.
+  if (entries == 1) {
+    GME_DRAG_CLIP->setVisible(true);
+    OBJECT_SPLICE_FUN(item);
+  }
+  return true;
+}
+
 void LevelEngine::MC_HIT_FUN() {
   int item = static_cast<int>(GME_DRAG_CLIP->value("num"));
   const UseRule& rule = rules_[item];
@@ -105,17 +120,7 @@ void LevelEngine::MC_HIT_FUN() {
       if (GAME_LEVEL->currentFrame() == t.frame && st.GME_TOPCOUNT == 0)
         target = need(sceneClip(t.frame - 1), "m" + std::to_string(t.place));
     }
-    if (target && target->currentLabel() == t.label && dropsOn(GME_CAL_CLIP, target) &&
-        windowEmpty() && hitFlag(t.hit) == 0) {
-      setHitFlag(t.hit);
-      DisabledFunc();
-      target->playFrom(target->currentFrame() + 1);
-      if (count == 1) {
-        GME_DRAG_CLIP->setVisible(true);
-        OBJECT_SPLICE_FUN(item);
-      }
-      return;
-    }
+    if (windowEmpty() && useOn(target, t, item, count)) return;
     if (j + 1 == count) GME_DRAG_CLIP->setVisible(true);
   }
 }
@@ -129,17 +134,7 @@ void LevelEngine::IW_HIT_FUN() {
     ClipPtr view;
     if (!windowEmpty() && GME_IW_CLIP->currentFrame() == t.place)
       view = need(GME_IW_CLIP, "in_" + std::to_string(t.place));
-    if (view && view->currentLabel() == t.label && dropsOn(GME_CAL_CLIP, view) &&
-        hitFlag(t.hit) == 0) {
-      setHitFlag(t.hit);
-      DisabledFunc();
-      view->playFrom(view->currentFrame() + 1);
-      if (count == 1) {
-        GME_DRAG_CLIP->setVisible(true);
-        OBJECT_SPLICE_FUN(item);
-      }
-      return;
-    }
+    if (useOn(view, t, item, count)) return;
     if (j + 1 == count) GME_DRAG_CLIP->setVisible(true);
   }
 }

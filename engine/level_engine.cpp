@@ -24,8 +24,9 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
   st.TIMECNT = tables_.TIMECNT;
   // 2. the level clip and the arrow set
   GAME_LEVEL = std::move(levelClip);
-  const char* arrows[] = {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
-  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = GAME_LEVEL->child(arrows[k - 1]);
+  // The arrows belong to the scene frames and may be missing from the start page: no warning
+  // here; level start looks them up again.
+  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = GAME_LEVEL->child(kArrowNames[k]);
   // 3. the continue control shows whether there is a record
   if (ClipPtr load = part("LOADBTN")) load->stopAt(storedRecord() ? 2 : 1);
   // 4. the level clip's labels; the start page's script runs on the next frame pass
@@ -118,6 +119,10 @@ void LevelEngine::unbutton(const ClipPtr& clip, const std::string& key) {
   if (!clip) return;
   clip->setHandCursor(false);
   clip->off(PointerKind::Click, key);
+}
+
+void LevelEngine::show(const ClipPtr& clip, bool on) {
+  if (clip) clip->setVisible(on);
 }
 
 void LevelEngine::playClick() {

@@ -208,6 +208,8 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void button(const ClipPtr& clip, const std::string& key, std::function<void(Clip&)> fn);
   /// Takes the hand cursor and the click route `key` off `clip`.
   void unbutton(const ClipPtr& clip, const std::string& key);
+  /// Shows or hides `clip`; a missing clip is skipped.
+  static void show(const ClipPtr& clip, bool on);
   void playClick();
   void stopSounds();
   void warn(const std::string& message) const;
@@ -226,6 +228,10 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void endDrag();
   /// Whether the close-up window shows "empty" (or is missing).
   bool windowEmpty() const;
+  /// The use of `item` on `target` by target entry `t` of its rule of `entries` entries, when
+  /// the target waits on the entry's label, the copy overlaps its drop area and the hit flag is
+  /// 0: sets the flag, locks, plays the target on; false when it does not match.
+  bool useOn(const ClipPtr& target, const UseTarget& t, int item, size_t entries);
   /// Moves the flying copy off the stage to (x, y).
   void parkCopy(double x, double y);
   /// Moves the flying copy to item i's picture at the pointer.
@@ -244,6 +250,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   // lifecycle
   ClipPtr GAME_LEVEL;
   std::array<ClipPtr, 5> GME_VIS_BTNARR;  // entries 1..4: right, left, up, down
+  static constexpr const char* kArrowNames[5] = {"", "RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
   TimerId gid = 0, tInt = 0;
   // scenes
   ClipPtr GME_CLIP, DOWN_CLIP_;

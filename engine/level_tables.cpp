@@ -8,36 +8,16 @@
 #include <set>
 #include <sstream>
 
+#include "engine/level_file_check.h"
 #include "engine/use_rule.h"
 
 namespace escape {
 namespace {
 
-// Where in the file a problem lies, as the prefix of every message.
-class Where {
- public:
-  explicit Where(std::string text) : text_(std::move(text)) {}
-  Where operator/(const std::string& part) const { return Where(text_ + ": " + part); }
-  [[noreturn]] void fail(const std::string& what) const {
-    throw LevelDataError(text_ + ": " + what);
-  }
-
- private:
-  std::string text_;
-};
-
-std::string inQuotes(const std::string& s) {
-  return "\"" + s + "\"";
-}
-
-void onlyKeys(const Json& o, std::initializer_list<const char*> keys, const Where& at) {
-  if (!o.is_object()) at.fail("must be an object");
-  for (const auto& [k, v] : o.items()) {
-    bool known = false;
-    for (const char* key : keys) known = known || k == key;
-    if (!known) at.fail("unknown key " + inQuotes(k));
-  }
-}
+using level_file::inQuotes;
+using level_file::isLabel;
+using level_file::onlyKeys;
+using level_file::Where;
 
 const Json& member(const Json& o, const char* key, const Where& at) {
   if (!o.contains(key)) at.fail(inQuotes(key) + " is missing");
@@ -67,13 +47,6 @@ std::string text(const Json& o, const char* key, const Where& at) {
   const Json& v = member(o, key, at);
   if (!v.is_string() || v.get<std::string>().empty()) at.fail(inQuotes(key) + " must be a text");
   return v.get<std::string>();
-}
-
-bool isLabel(const std::string& s) {
-  if (s.size() < 2 || s.size() > 6 || s[0] != 'a' || s[1] == '0') return false;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-  return true;
 }
 
 // A table keyed by the numbers first..last, each present once: the entries in number order.

@@ -8,9 +8,6 @@ namespace {
 void setText(const ClipPtr& field, int value) {
   if (field) field->setText(std::to_string(value));
 }
-void hide(const ClipPtr& clip) {
-  if (clip) clip->setVisible(false);
-}
 }  // namespace
 
 void LevelEngine::CLIP_PROCESS_FUN() {
@@ -60,13 +57,12 @@ void LevelEngine::INIT_FUN() {
   flags.GAME_STARTED = true;
   // A leave-level dialog left open by an earlier game of this controller does not carry over.
   flags.HOME_PRESSED = false;
-  hide(part("watch_vid"));
-  hide(part("HomeMc"));
-  hide(part("popUp"));
+  show(part("watch_vid"), false);
+  show(part("HomeMc"), false);
+  show(part("popUp"), false);
   if (ClipPtr window = part("IN_WIN_PAN")) window->stopAt("empty");
   st.GME_STARTED = true;
-  const char* arrows[] = {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
-  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = part(arrows[k - 1]);
+  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = part(kArrowNames[k]);
   IN_WIN_PAN_FUN();
   BTN_VISIBLE_FUN();
   BTN_PROCESS_FUN();

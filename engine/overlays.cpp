@@ -5,10 +5,6 @@
 namespace escape {
 
 namespace {
-void show(const ClipPtr& clip, bool on) {
-  if (clip) clip->setVisible(on);
-}
-
 // Online when the platform lists an active interface; a platform that cannot list its
 // interfaces counts as offline.
 bool deviceOnline(const NetworkService& network) {

@@ -4,12 +4,6 @@
 
 namespace escape {
 
-namespace {
-void show(const ClipPtr& clip, bool on) {
-  if (clip) clip->setVisible(on);
-}
-}  // namespace
-
 void LevelEngine::CLIP_FUN(int k) {
   GAME_LEVEL->stopAt("a" + std::to_string(k));
   st.GME_FRAME = GAME_LEVEL->currentFrame();

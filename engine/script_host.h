@@ -32,29 +32,42 @@ class ScriptHost {
   virtual ~ScriptHost() = default;
 
   // --- flags (tables indexed from 1) ---
+  /// Hit flag h (0 or 1); 0, with a warning, outside `HIT_ID_ARR`.
   virtual int hitFlag(int h) const = 0;
+  /// Sets hit flag h to 1.
   virtual void setHitFlag(int h) = 0;
+  /// Whether the taken flag of the item is 1.
   virtual bool itemTaken(int item) const = 0;
+  /// Entry n of `COMPLETE_ARR`.
   virtual int completeFlag(int n) const = 0;
+  /// Sets entry n of `COMPLETE_ARR`.
   virtual void setCompleteFlag(int n, int value) = 0;
   /// Sets `GME_BTNARR[frame][column]` (column 1..4 = right, left, up, down) and refreshes the
   /// arrows (`BTN_VISIBLE_FUN`).
   virtual void showArrow(int frame, int column) = 0;
 
   // --- engine operations that scripts call ---
+  /// Takes the input lock (one switch over the whole display tree).
   virtual void DisabledFunc() = 0;
+  /// Releases the input lock, however often it was taken.
   virtual void EnabledFunc() = 0;
   /// Offers the pick-up clips `obj<i>_0` of `holder` for the items of `items`.
   virtual void SINGLE_OBJECT_PROC_FUN(const ClipPtr& holder, const std::vector<int>& items) = 0;
+  /// Takes the item out of the inventory order; its icon goes home.
   virtual void OBJECT_SPLICE_FUN(int item) = 0;
   /// Makes the panel icon `md<item>` visible again.
   virtual void showIcon(int item) = 0;
+  /// The down action: leaves the sub-view, else closes the zoom view.
   virtual void DOWN_SET_FUN() = 0;
+  /// Refreshes the arrow set from `GME_BTNARR` and the zoom state.
   virtual void BTN_VISIBLE_FUN() = 0;
   /// The re-arm pass (`ZOOM_CALL_FUN`) over the zoom range of the scene shown now.
   virtual void rearmScene() = 0;
+  /// End of play: timers and panel input stop.
   virtual void REMOVE_LIST() = 0;
+  /// The view clip whose sub-view is open, or null.
   virtual ClipPtr DOWN_CLIP() const = 0;
+  /// Opens (a clip) or ends (null) the sub-view the down arrow leaves first.
   virtual void setDOWN_CLIP(ClipPtr clip) = 0;
 
   // --- clips and services ---
@@ -62,6 +75,7 @@ class ScriptHost {
   virtual ClipPtr levelClip() const = 0;
   /// The close-up window `IN_WIN_PAN` (`Z_IN_WIN_CLIP`).
   virtual ClipPtr closeUpWindow() const = 0;
+  /// The shell: its flags and the level-complete sequence clips.
   virtual ShellPort& shell() = 0;
   /// A one-shot delay that does nothing when it ends after the controller was released.
   virtual void delay(double ms, std::function<void()> fn) = 0;

@@ -107,9 +107,11 @@ class MainClass : public ShellPort {
   // --- game screen ---
   /// Shows frame LEVEL_NUM of `StartGameMc` and binds the level scripts.
   void GAMELEVEL_START_FUN();
-  /// `StartGameMc` "a<n>": takes `MainGameMc<n>` and creates its controller, releasing the old.
+  /// `StartGameMc` "a1": takes `MainGameMc1` and creates its controller, releasing the old.
   void LEVEL_1_FUN() { LEVEL_FUN(1); }
+  /// `StartGameMc` "a2": the same for level 2.
   void LEVEL_2_FUN() { LEVEL_FUN(2); }
+  /// `StartGameMc` "a3": the same for level 3.
   void LEVEL_3_FUN() { LEVEL_FUN(3); }
   /// Curtain "a1": rests there.
   void LOADPANCLIP_1();

@@ -5,43 +5,14 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/script_host.h"
+#include "engine/level_file_check.h"
 
 namespace escape {
 namespace {
 
-bool isLabel(const std::string& s) {
-  if (s.size() < 2 || s[0] != 'a' || s.size() > 6) return false;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-  return s[1] != '0';
-}
-
-// Where in the file a problem lies, as the prefix of every message.
-class Where {
- public:
-  explicit Where(std::string file) : text_(std::move(file)) {}
-  Where operator/(const std::string& part) const {
-    Where w = *this;
-    w.text_ += ": " + part;
-    return w;
-  }
-  [[noreturn]] void fail(const std::string& what) const {
-    throw LevelDataError(text_ + ": " + what);
-  }
-
- private:
-  std::string text_;
-};
-
-void onlyKeys(const Json& o, std::initializer_list<const char*> keys, const Where& at) {
-  if (!o.is_object()) at.fail("must be an object");
-  for (const auto& [k, v] : o.items()) {
-    bool known = false;
-    for (const char* key : keys) known = known || k == key;
-    if (!known) at.fail("unknown key \"" + k + "\"");
-  }
-}
+using level_file::isLabel;
+using level_file::onlyKeys;
+using level_file::Where;
 
 // A whole number: 1 or more when required, 0 (or absent) allowed when optional.
 int wholeNumber(const Json& o, const char* key, const Where& at, bool required = true) {

@@ -6,8 +6,8 @@
 //  [x] BrowserService  DesktopBrowser: the system opener (`xdg-open`) run with an argument vector
 //  [x] NetworkService  DesktopNetwork: interfaces from getifaddrs, changes polled once a second
 //  [x] DeviceService   DesktopDevice: handlers, screen saver off while awake, exit
-// Not here: the ad client (platform/headless: none off Android, simulated with --android) and the
-// local stores (platform/store). Keys and focus are turned into device events by `escape play`.
+// Not here: the ad client (platform/headless: none off Android, a recording one with --android) and
+// the local stores (platform/store). Keys and focus are turned into device events by `escape play`.
 #pragma once
 
 #include <map>
@@ -37,6 +37,7 @@ class SdlSound : public SoundService {
   /// Opens the audio device (opening it takes a while, so the window opens it after showing its
   /// first frame); without a device the service stays silent. Returns whether it is open.
   bool open();
+  /// Whether the audio device is open and sounds are heard.
   bool audible() const { return audio_; }
 
  private:

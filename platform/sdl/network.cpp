@@ -61,8 +61,10 @@ void DesktopNetwork::poll() {
   std::set<std::string> now = activeNames();
   if (now == lastActive_) return;
   lastActive_ = std::move(now);
-  auto listeners = listeners_;  // a listener may remove itself
-  for (auto& [key, fn] : listeners) fn();
+  // A listener may remove itself or another one while the change is told.
+  auto listeners = listeners_;
+  for (auto& [key, fn] : listeners)
+    if (listeners_.count(key)) fn();
 }
 
 }  // namespace escape

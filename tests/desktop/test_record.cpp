@@ -2,7 +2,6 @@
 // device key, going to the background and back) is written down, and `escape run` replays the
 // file to the very same display tree, clip by clip.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
 #include "tests/desktop/x_display.h"
+#include "tests/store/temp_dir.h"
 
 namespace escape {
 namespace {
@@ -50,14 +50,7 @@ TEST(Recorder, test_numbers_are_written_as_the_window_rounds_them) {
   }
 }
 
-struct TempDir {
-  TempDir() : path(fs::temp_directory_path() / ("escape_record_" + std::to_string(getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
+using test::TempDir;
 
 // The game on headless services, played through PlayInput as the window plays it, in steps of
 // real time like a window's loop.
@@ -66,14 +59,14 @@ class RecordedSession : public ::testing::Test {
   RecordedSession()
       : lib(App_loadContent({})),
         services(false, true),
-        stores((dir.path / "data").string()),
+        stores((dir.path() / "data").string()),
         platform(services.platform(stores)),
         app(*lib, platform, {}),
         input(app.stage(), services.device, recorder) {
     recorder.open(file().string(), "# test session\n");
     app.start();
   }
-  fs::path file() const { return dir.path / "session.scn"; }
+  fs::path file() const { return dir.path() / "session.scn"; }
   Stage& stage() { return app.stage(); }
   void idle(int ms) {
     for (int t = 0; t < ms; t += 7) {
@@ -84,6 +77,17 @@ class RecordedSession : public ::testing::Test {
   void idleUntil(const std::string& label) {
     for (int i = 0; i < 3000 && stage().root()->currentLabel() != label; ++i) idle(7);
     ASSERT_EQ(stage().root()->currentLabel(), label);
+  }
+  // From the loader through the title and instructions pages to the level select page.
+  void toLevelSelect() {
+    idleUntil("a2");
+    idle(400);
+    tapClip("play_btn");
+    idleUntil("a3");
+    idle(300);
+    tapClip("next_btns");
+    idleUntil("a4");
+    idle(500);
   }
   // A person's tap near the clip's centre: pressed a little off it, wobbling, held a while.
   void tapClip(const std::string& path) {
@@ -151,14 +155,7 @@ class RecordedSession : public ::testing::Test {
 };
 
 TEST_F(RecordedSession, test_replay_of_a_recording_reaches_the_same_display_tree) {
-  idleUntil("a2");
-  idle(400);
-  tapClip("play_btn");
-  idleUntil("a3");
-  idle(300);
-  tapClip("next_btns");
-  idleUntil("a4");
-  idle(500);
+  toLevelSelect();
   input.press({3, 3});  // somewhere without a control
   idle(50);
   input.release({3, 3});
@@ -186,7 +183,7 @@ TEST_F(RecordedSession, test_replay_of_a_recording_reaches_the_same_display_tree
 
   std::vector<std::string> expectations = stateExpectations();
   ASSERT_GT(expectations.size(), 50u);
-  fs::path replay = dir.path / "replay.scn";
+  fs::path replay = dir.path() / "replay.scn";
   {
     std::ofstream o(replay);
     o << text;
@@ -194,14 +191,42 @@ TEST_F(RecordedSession, test_replay_of_a_recording_reaches_the_same_display_tree
   }
   int status = -1;
   pid_t pid = desk::Process_start({ESCAPE_PROGRAM, "run", replay.string()}, {},
-                                  (dir.path / "replay.log").string());
+                                  (dir.path() / "replay.log").string());
   ASSERT_GT(pid, 0);
   status = desk::Process_wait(pid, 60000);
   if (status < 0) desk::Process_stop(pid);
-  std::ifstream log(dir.path / "replay.log");
+  std::ifstream log(dir.path() / "replay.log");
   std::stringstream s;
   s << log.rdbuf();
   EXPECT_EQ(status, 0) << s.str() << "\nrecording:\n" << text;
+}
+
+// Closing the window is the app being ended: the level in play is saved first, as going to the
+// background saves it, and the recording says so.
+TEST_F(RecordedSession, test_closing_the_window_in_a_level_saves_it_first) {
+  toLevelSelect();
+  tapClip("L1");
+  idle(3000);
+  ASSERT_EQ(stage().root()->currentLabel(), "a5");
+  ASSERT_EQ(stores.open("battle1").size(), 0) << "nothing saved before the close";
+  input.close();
+  EXPECT_EQ(stores.open("battle1").size(), 17);
+  recorder.finish(stage().clock().nowUs());
+  std::string text = recorded();
+  EXPECT_NE(text.find("\nbackground\n"), std::string::npos) << text;
+}
+
+// Once the app has exited (the exit dialog's Yes), closing the window tells it nothing more.
+TEST_F(RecordedSession, test_closing_the_window_after_the_exit_adds_nothing) {
+  toLevelSelect();
+  input.key(DeviceKey::Back);
+  idle(500);
+  tapClip("ext_level.exYes");
+  ASSERT_TRUE(services.device.exited());
+  input.close();
+  recorder.finish(stage().clock().nowUs());
+  std::string text = recorded();
+  EXPECT_EQ(text.find("\nbackground\n"), std::string::npos) << text;
 }
 
 }  // namespace

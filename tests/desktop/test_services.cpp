@@ -1,7 +1,6 @@
 // The desktop services: the browser's opener gets the address as one argument, network changes
 // are noticed by the once-a-second poll, sound plays by content name with or without a device.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,20 +10,14 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
+#include "tests/store/temp_dir.h"
 
 namespace escape {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() / ("escape_desktop_" + std::to_string(getpid()));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
+using test::TempDir;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -35,7 +28,7 @@ std::string slurp(const fs::path& p) {
 
 TEST(DesktopBrowser, test_address_reaches_the_opener_as_one_argument_untouched) {
   TempDir dir;
-  fs::path opener = dir.path / "opener", out = dir.path / "args";
+  fs::path opener = dir.path() / "opener", out = dir.path() / "args";
   {
     std::ofstream s(opener);
     s << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << out << ".tmp && mv " << out << ".tmp " << out
@@ -44,16 +37,16 @@ TEST(DesktopBrowser, test_address_reaches_the_opener_as_one_argument_untouched) 
   fs::permissions(opener, fs::perms::owner_all);
   // Shell metacharacters stay text: were the address given to a shell, `touch` would run.
   std::string url =
-      "https://example.org/a b?x=1&y=$(touch " + (dir.path / "pwned").string() + ");`id`";
+      "https://example.org/a b?x=1&y=$(touch " + (dir.path() / "pwned").string() + ");`id`";
   DesktopBrowser browser(opener.string());
   browser.open(url);
   for (int i = 0; i < 500 && !fs::exists(out); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(slurp(out), "1|" + url + "|");
-  EXPECT_FALSE(fs::exists(dir.path / "pwned"));
+  EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
   EXPECT_EQ(browser.opened(), std::vector<std::string>{url});
   // A missing opener is no failure of the game; the address is still recorded.
-  DesktopBrowser none((dir.path / "no-such-opener").string());
+  DesktopBrowser none((dir.path() / "no-such-opener").string());
   none.open("https://example.org/");
   EXPECT_EQ(none.opened().size(), 1u);
 }
@@ -98,6 +91,22 @@ TEST(DesktopNetwork, test_changes_of_the_active_set_fire_the_listener_on_the_nex
   EXPECT_EQ(fired, 2);
 }
 
+// A listener that goes while the change is told (a level released by another's handler) is not
+// called after it went: what it captured may be gone.
+TEST(DesktopNetwork, test_a_listener_removed_during_a_change_is_not_called) {
+  std::vector<NetworkInterface> now{{"eth0", true}};
+  DesktopNetwork net(false, [&] { return std::optional(now); });
+  std::vector<std::string> told;
+  net.onChange("A", [&] {
+    told.push_back("A");
+    net.onChange("B", {});
+  });
+  net.onChange("B", [&] { told.push_back("B"); });
+  now[0].active = false;
+  net.poll();
+  EXPECT_EQ(told, std::vector<std::string>{"A"});
+}
+
 TEST(DesktopNetwork, test_offline_reports_every_interface_inactive) {
   DesktopNetwork net(true, [] {
     return std::optional(std::vector<NetworkInterface>{{"eth0", true}});
@@ -127,9 +136,9 @@ void writeWav(const fs::path& p) {
 
 TEST(SdlSound, test_sounds_play_by_content_name_with_and_without_a_device) {
   TempDir dir;
-  writeWav(dir.path / "button.wav");
+  writeWav(dir.path() / "button.wav");
   Library lib;
-  lib.sounds["Button"] = {"Button", (dir.path / "button.wav").string()};
+  lib.sounds["Button"] = {"Button", (dir.path() / "button.wav").string()};
   for (const char* driver : {"dummy", "no-such-audio-driver"}) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     SdlSound sound(lib);

@@ -260,6 +260,8 @@ TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size
 
   EXPECT_EQ(Process_stop(play_), 0) << slurp(dir_ / "play.log");  // closing ends it cleanly
   play_ = -1;
+  // Closing the window in a level saves the level first, as the app going to the background does.
+  EXPECT_EQ(SqliteStores((dir_ / "data").string()).open("battle1").size(), 17);
   std::string recorded = slurp(rec);
   for (const char* line : {"\nclick play_btn\n", "\nclick next_btns\n", "\nkey back\n",
                            "\nclick ext_level.exNo\n", "\nclick L1\n"})

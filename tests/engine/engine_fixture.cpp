@@ -117,6 +117,19 @@ void EngineTest::continueWith(const std::function<void(LevelState&)>& edit, cons
   frames(2);
 }
 
+void EngineTest::continueIn(int frame, const std::vector<int>& flags, const std::vector<int>& items,
+                            const Json& file) {
+  continueWith(
+      [&](LevelState& s) {
+        s.GME_FRAME = frame;
+        s.HIT_ID_ARR[1] = 1;
+        for (int f : flags) s.HIT_ID_ARR[f] = 1;
+        for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
+        s.GME_ARRAY = items;
+      },
+      file);
+}
+
 ClipPtr EngineTest::at(const std::string& path) {
   ClipPtr c = levelClip->find(path);
   EXPECT_TRUE(c) << "no clip " << path;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/level_engine.h"
 #include "platform/headless/headless.h"
@@ -85,6 +86,10 @@ class EngineTest : public ::testing::Test {
   /// creates a controller and continues it: the player lands in the saved scene.
   void continueWith(const std::function<void(LevelState&)>& edit,
                     const Json& file = TestLevel_file());
+  /// Continues on level-clip `frame` after the intro (hit flag 1), with `flags` set and `items`
+  /// taken and in the panel, newest first.
+  void continueIn(int frame, const std::vector<int>& flags = {}, const std::vector<int>& items = {},
+                  const Json& file = TestLevel_file());
   /// The record a save of the current controller would write.
   std::map<std::string, Json> recordOf(const std::function<void(LevelState&)>& edit);
 

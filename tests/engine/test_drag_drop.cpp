@@ -10,15 +10,7 @@ class DragDrop : public EngineTest {
   // Continues in scene `frame` after the intro, holding `items` (newest first) and `flags`.
   void holding(int frame, std::vector<int> items, std::vector<int> flags = {},
                const Json& file = TestLevel_file()) {
-    continueWith(
-        [&](LevelState& s) {
-          s.GME_FRAME = frame;
-          s.HIT_ID_ARR[1] = 1;
-          for (int f : flags) s.HIT_ID_ARR[f] = 1;
-          for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
-          s.GME_ARRAY = items;
-        },
-        file);
+    continueIn(frame, flags, items, file);
     ASSERT_FALSE(locked());
   }
   void open(const std::string& spot) {

@@ -7,15 +7,6 @@ namespace {
 
 class Overlays : public EngineTest {
  protected:
-  void in(int frame, std::vector<int> flags = {}, std::vector<int> items = {}) {
-    continueWith([&](LevelState& s) {
-      s.GME_FRAME = frame;
-      s.HIT_ID_ARR[1] = 1;
-      for (int f : flags) s.HIT_ID_ARR[f] = 1;
-      for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
-      s.GME_ARRAY = items;
-    });
-  }
   void network(bool on) { services.network.setOnline(on); }
 };
 
@@ -73,7 +64,7 @@ TEST_F(Overlays, OfflineOnTheStartPageNothingHappens) {
 }
 
 TEST_F(Overlays, OkOnThePopupSavesTheLevelThenQuits) {
-  in(3, {9}, {3});
+  continueIn(3, {9}, {3});
   network(false);
   wait(1010);
   ASSERT_TRUE(at("popUp")->visible());
@@ -88,7 +79,7 @@ TEST_F(Overlays, OkOnThePopupSavesTheLevelThenQuits) {
 }
 
 TEST_F(Overlays, HomeYesSavesReleasesAndTheLevelOffersContinueNextTime) {
-  in(3);
+  continueIn(3);
   wait(2000);
   click("HOME_BTN");
   EXPECT_TRUE(at("HomeMc")->visible());
@@ -109,7 +100,7 @@ TEST_F(Overlays, HomeYesSavesReleasesAndTheLevelOffersContinueNextTime) {
 }
 
 TEST_F(Overlays, TheCloseButtonStaysWhileACloseUpIsShownWhateverTheArrowsDo) {
-  in(3, {}, {4});
+  continueIn(3, {}, {4});
   click("PAN_MC.CONT_MC.md4");
   ASSERT_EQ(at("IN_WIN_PAN")->currentLabel(), "a1");
   EXPECT_TRUE(at("CloseBtn")->visible());
@@ -130,7 +121,7 @@ TEST_F(Overlays, TheCloseButtonStaysWhileACloseUpIsShownWhateverTheArrowsDo) {
 }
 
 TEST_F(Overlays, TakingWhatACloseUpHoldsRemovesItsItemAtOnceAndTheCloseUpStays) {
-  in(3, {7}, {4});  // the pouch, already untied
+  continueIn(3, {7}, {4});  // the pouch, already untied
   click("PAN_MC.CONT_MC.md4");
   frames(2);
   ASSERT_EQ(at("IN_WIN_PAN.in_1")->currentLabel(), "a3");
@@ -149,7 +140,7 @@ TEST_F(Overlays, TakingWhatACloseUpHoldsRemovesItsItemAtOnceAndTheCloseUpStays) 
 
 // What a controller schedules and registers does nothing once it is released.
 TEST_F(Overlays, AReleasedControllerDoesNothingWhenItsDelaysAndEventsCome) {
-  in(2, {2}, {1});
+  continueIn(2, {2}, {1});
   click("Clip1.m2");
   frames(2);
   drag("PAN_MC.CONT_MC.md1", "Clip1.m2.m2_1.hitMc");

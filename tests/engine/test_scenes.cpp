@@ -7,15 +7,6 @@ namespace {
 
 class Scenes : public EngineTest {
  protected:
-  void in(int frame, std::vector<int> flags = {}, std::vector<int> items = {}) {
-    continueWith([&](LevelState& s) {
-      s.GME_FRAME = frame;
-      s.HIT_ID_ARR[1] = 1;
-      for (int f : flags) s.HIT_ID_ARR[f] = 1;
-      for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
-      s.GME_ARRAY = items;
-    });
-  }
   bool armed(const std::string& spot) {
     ClipPtr s = at(spot);
     return s->handCursor() && s->hasListener(PointerKind::Click, "ZOOM_PRESS_FUN");
@@ -35,7 +26,7 @@ class Scenes : public EngineTest {
 using Names = std::vector<std::string>;
 
 TEST_F(Scenes, TheArrowsFollowTheTablesAndLeadToTheirScenes) {
-  in(3);
+  continueIn(3);
   EXPECT_EQ(shownArrows(), (Names{"RightBtn", "LeftBtn"}));
   click("RightBtn");
   frames(1);
@@ -52,7 +43,7 @@ TEST_F(Scenes, TheArrowsFollowTheTablesAndLeadToTheirScenes) {
 }
 
 TEST_F(Scenes, AZoomViewComesToTheFrontShowsOnlyTheDownArrowAndGoesBackOnClose) {
-  in(3);
+  continueIn(3);
   ClipPtr scene = at("Clip2");
   ClipPtr vending = at("Clip2.m7");
   int index = scene->childIndex(*vending);
@@ -94,7 +85,7 @@ TEST_F(Scenes, ContinuingWithAViewOpenShowsItOnTopWithOnlyTheDownArrow) {
 }
 
 TEST_F(Scenes, InASubViewTheDownArrowFirstLeavesTheSubViewThenTheZoomView) {
-  in(2);
+  continueIn(2);
   open("Clip1.m3");
   ClipPtr view = at("Clip1.m3.m3_1");
   click("Clip1.m3.m3_1.clickmc");
@@ -116,7 +107,7 @@ TEST_F(Scenes, InASubViewTheDownArrowFirstLeavesTheSubViewThenTheZoomView) {
 }
 
 TEST_F(Scenes, ASpotThatBecameCompleteWhileOpenStopsReactingWhenClosed) {
-  in(2);
+  continueIn(2);
   open("Clip1.m1");
   click("Clip1.m1.m1_1.clickmc");
   frames(6);
@@ -134,7 +125,7 @@ TEST_F(Scenes, ASpotThatBecameCompleteWhileOpenStopsReactingWhenClosed) {
 }
 
 TEST_F(Scenes, AReopenedSpotIsArmedAtOnceWithNoViewOpenElseWhenTheViewCloses) {
-  in(4, {3});                        // the door is open: its scratches are the chalkboard's clue
+  continueIn(4, {3});                // the door is open: its scratches are the chalkboard's clue
   ASSERT_FALSE(armed("Clip3.m14"));  // complete when the level starts
   open("Clip3.m12");
   click("Clip3.m12.m12_1.clickmc");
@@ -157,7 +148,7 @@ TEST_F(Scenes, AReopenedSpotIsArmedAtOnceWithNoViewOpenElseWhenTheViewCloses) {
 }
 
 TEST_F(Scenes, ADelayedCloseAfterTheViewWasClosedByHandClosesNothingButStillCounts) {
-  in(2, {2}, {1});
+  continueIn(2, {2}, {1});
   open("Clip1.m2");
   drag("PAN_MC.CONT_MC.md1", "Clip1.m2.m2_1.hitMc");
   frames(5);  // the lock opens at "a3", whose auto-close is now pending

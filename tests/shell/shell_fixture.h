@@ -1,4 +1,5 @@
-// A real stage on the game's content with the shell started on recording services, and a fake
+// A real stage on the game's content with the shell started on the headless browser, network and
+// device, a sound service and an ad client that log every call, in-memory stores, and a fake
 // level controller that logs what the shell asks of it.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "settings.h"
 #include "shell/main_class.h"
 
@@ -23,32 +25,6 @@ struct RecordingSound : SoundService {
   int played() const override { return static_cast<int>(names.size()); }
   std::vector<std::string> names;
   int stops = 0;
-};
-
-struct RecordingBrowser : BrowserService {
-  void open(const std::string& url) override { urls.push_back(url); }
-  const std::vector<std::string>& opened() const override { return urls; }
-  std::vector<std::string> urls;
-};
-
-struct OnlineNetwork : NetworkService {
-  std::optional<std::vector<NetworkInterface>> interfaces() const override {
-    return std::vector<NetworkInterface>{{"eth0", true}};
-  }
-  void onChange(const std::string&, std::function<void()>) override {}
-};
-
-struct RecordingDevice : DeviceService {
-  bool isAndroid() const override { return android; }
-  void keepAwake(bool on) override { awake_ = on; }
-  bool awake() const override { return awake_; }
-  void exitApp() override { exited_ = true; }
-  bool exited() const override { return exited_; }
-  void setHandlers(Handlers h) override { handlers_ = std::move(h); }
-  const Handlers& handlers() const override { return handlers_; }
-  bool android = false;
-  bool awake_ = false, exited_ = false;
-  Handlers handlers_;
 };
 
 // Records every call by name; `onEvent` lets a test deliver the client's events.
@@ -158,7 +134,7 @@ class ShellTest : public ::testing::Test {
 
   /// Starts the shell; `android` selects the platform kind before start-up.
   void start(bool android = false) {
-    device.android = android;
+    device = HeadlessDevice(android);
     stage = std::make_unique<Stage>(gameContent());
     shell = std::make_unique<MainClass>(
         *stage, platform,
@@ -228,9 +204,9 @@ class ShellTest : public ::testing::Test {
   }
 
   RecordingSound sound;
-  RecordingBrowser browser;
-  OnlineNetwork network;
-  RecordingDevice device;
+  HeadlessBrowser browser;
+  HeadlessNetwork network{true};
+  HeadlessDevice device{false};
   RecordingAds ads;
   MemoryStores stores;
   Platform platform;

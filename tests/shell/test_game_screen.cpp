@@ -84,11 +84,11 @@ TEST_F(GameScreen, test_entering_a_level_again_releases_the_controller_still_hel
 TEST_F(GameScreen, test_hint_opens_the_walkthrough_of_the_current_level_once_per_press) {
   enterLevel(1);
   shell->HINT_CHECK_FUN();
-  EXPECT_TRUE(browser.urls.empty()) << "no hint press pending";
+  EXPECT_TRUE(browser.opened().empty()) << "no hint press pending";
   flags().HINT_PRESSED = true;
   shell->HINT_CHECK_FUN();
   EXPECT_FALSE(flags().HINT_PRESSED);
-  EXPECT_EQ(browser.urls, std::vector<std::string>{settings::kWalkthroughs[1]});
+  EXPECT_EQ(browser.opened(), std::vector<std::string>{settings::kWalkthroughs[1]});
 }
 
 TEST_F(GameScreen, test_the_input_lock_is_one_switch) {

@@ -70,7 +70,7 @@ TEST_F(ShellTest, test_title_and_instructions_buttons) {
   EXPECT_EQ(label("root"), "a3");
   tap("rateBtn");
   tap("PrivacyClip");
-  EXPECT_EQ(browser.urls, std::vector<std::string>{settings::kPrivacyUrl});
+  EXPECT_EQ(browser.opened(), std::vector<std::string>{settings::kPrivacyUrl});
   EXPECT_EQ(label("root"), "a3");
   tap("next_btns");
   EXPECT_EQ(label("root"), "a4");
