@@ -335,31 +335,34 @@ Transform Clip::stageTransform() const {
   return t;
 }
 
+namespace {
+// Grows `acc` to hold the stage point `p`; `any` says whether it holds anything yet.
+void grow(Rect& acc, bool& any, Point p) {
+  if (!any) {
+    acc = {p.x, p.y, 0, 0};
+    any = true;
+    return;
+  }
+  double x0 = std::min(acc.x, p.x), y0 = std::min(acc.y, p.y);
+  double x1 = std::max(acc.x + acc.w, p.x), y1 = std::max(acc.y + acc.h, p.y);
+  acc = {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Grows `acc` to hold the box (x, y, w, h) of local coordinates mapped by `t`.
+void growBox(Rect& acc, bool& any, const Transform& t, double x, double y, double w, double h) {
+  for (Point corner : {Point{x, y}, Point{x + w, y}, Point{x, y + h}, Point{x + w, y + h}})
+    grow(acc, any, t.apply(corner));
+}
+}  // namespace
+
 void Clip::boundsInto(const Transform& toStage, Rect& acc, bool& any) const {
-  auto add = [&](Point p) {
-    Point s = toStage.apply(p);
-    if (!any) {
-      acc = {s.x, s.y, 0, 0};
-      any = true;
-      return;
-    }
-    double x0 = std::min(acc.x, s.x), y0 = std::min(acc.y, s.y);
-    double x1 = std::max(acc.x + acc.w, s.x), y1 = std::max(acc.y + acc.h, s.y);
-    acc = {x0, y0, x1 - x0, y1 - y0};
-  };
-  auto addBox = [&](double bx, double by, double bw, double bh) {
-    add({bx, by});
-    add({bx + bw, by});
-    add({bx, by + bh});
-    add({bx + bw, by + bh});
-  };
-  if (textField_) addBox(0, 0, textField_->w, textField_->h);
+  if (textField_) growBox(acc, any, toStage, 0, 0, textField_->w, textField_->h);
   for (const Shape& s : symbol_->shapes) {
     if (!s.frames.contains(frame_)) continue;
     if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) {
-      for (Point p : s.points) add(p);
+      for (Point p : s.points) grow(acc, any, toStage.apply(p));
     } else {
-      addBox(s.x, s.y, s.w, s.h);
+      growBox(acc, any, toStage, s.x, s.y, s.w, s.h);
     }
   }
   for (const ClipPtr& c : children_)
@@ -380,19 +383,7 @@ Rect Clip::shownStageBounds() const {
     const auto& [bx, by, bw, bh] = *a->symbol_->clip;
     Rect box;
     bool any = false;
-    Transform t = a->stageTransform();
-    for (Point corner :
-         {Point{bx, by}, Point{bx + bw, by}, Point{bx, by + bh}, Point{bx + bw, by + bh}}) {
-      Point q = t.apply(corner);
-      if (!any) {
-        box = {q.x, q.y, 0, 0};
-        any = true;
-        continue;
-      }
-      double x0 = std::min(box.x, q.x), y0 = std::min(box.y, q.y);
-      double x1 = std::max(box.x + box.w, q.x), y1 = std::max(box.y + box.h, q.y);
-      box = {x0, y0, x1 - x0, y1 - y0};
-    }
+    growBox(box, any, a->stageTransform(), bx, by, bw, bh);
     r = r.intersection(box);
   }
   return r;
