@@ -300,14 +300,13 @@ int Play_main(const std::vector<std::string>& args) {
   DesktopBrowser browser;
   DesktopNetwork network(o.offline);
   DesktopDevice device(o.android);
-  std::unique_ptr<AdClient> ads;
-  if (o.android)
-    ads = std::make_unique<RecordingAdClient>();
-  else
-    ads = std::make_unique<NullAdClient>();
-  Platform platform{sound, browser, network, device, *ads, *stores};
+  SimulatedAdClient simulatedAds;
+  NullAdClient noAds;
+  AdClient& ads = o.android ? static_cast<AdClient&>(simulatedAds) : noAds;
+  Platform platform{sound, browser, network, device, ads, *stores};
   {
     App app(*lib, platform, AppOptions{});
+    simulatedAds.attach(app.stage().clock());
     Stage& stage = app.stage();
     Renderer renderer(w.renderer, lib->fontPath);
     PlayInput input(stage, device, recorder);

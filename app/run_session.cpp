@@ -32,6 +32,7 @@ void Session::launch(bool online) {
   stores_ = std::make_unique<SqliteStores>(dataDir_);
   platform_ = std::make_unique<Platform>(services_->platform(*stores_));
   app_ = std::make_unique<App>(library_, *platform_, options_.app);
+  services_->attach(app_->stage().clock());
   app_->start();
 }
 

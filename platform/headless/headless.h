@@ -8,16 +8,19 @@
 // - HeadlessDevice: Android or not as told, the keep-awake flag, exit as a flag, the handlers
 //   of keys and lifecycle events kept for the runner to call.
 // - NullAdClient: the client off Android; every operation does nothing.
-// - RecordingAdClient: the client with `--android`. It only records the calls made to it;
-//   it loads nothing and sends no events (no simulated ad network yet).
+// - SimulatedAdClient: the client with `--android`, a stand-in for a real ad network: loads take
+//   time and some fail, shown ads open and close, all on the app's clock; every call is recorded.
 // - HeadlessServices: one of each, and the `Platform` over them and a store provider.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/services.h"
 
 namespace escape {
@@ -95,17 +98,31 @@ class NullAdClient : public AdClient {
   std::vector<std::string> calls_;  // always empty
 };
 
-/// With `--android`: records every call as its name and arguments ("prepareBanner banner-1",
-/// "placeBanner 0 430"). It only records: no ad loads, no event is ever sent back, and the
-/// banner measures 0 high.
-class RecordingAdClient : public AdClient {
+/// With `--android`: behaves as an ad network would, on the app's clock, and records every call
+/// as its name and arguments ("prepareBanner banner-1", "placeBanner 0 430").
+///
+/// Nothing is drawn: a shown ad covers nothing, only its events tell the app about it. Events are
+/// never sent from inside a call; "at once" means on the clock at the current time. The timeline:
+/// - a load of a prepared banner or interstitial, or of a rewarded video, answers after 300 ms:
+///   the 4th, 8th, 12th... load of each kind fails (FailedToLoad), the others send Loaded; a
+///   loaded banner measures 50 high and sends SizeMeasured right after Loaded;
+/// - showing a loaded interstitial uses it up: Opened at once, Closed 2000 ms later;
+/// - showing a loaded rewarded video uses it up: Opened and BeganPlaying at once, EndedPlaying and
+///   RewardDelivered 3000 ms later, Closed 500 ms after that;
+/// - a show with nothing loaded, or a load of an ad not prepared, does nothing;
+/// - preparing or disposing an ad forgets what was loaded, and whatever the old ad still had
+///   scheduled (a load's answer, a close) is never sent.
+/// attach() must come before the first load or show; set-up alone needs no clock.
+class SimulatedAdClient : public AdClient {
  public:
+  /// The clock the events are scheduled on.
+  void attach(Clock& clock) { clock_ = &clock; }
   void setUp(const std::string& appId, std::function<void(AdType, AdEvent)> onEvent) override;
   void prepareBanner(const std::string& unit) override;
   void loadBanner() override;
   void disposeBanner() override;
   void placeBanner(double x, double y) override;
-  double bannerHeight() const override { return 0; }
+  double bannerHeight() const override;
   void prepareInterstitial(const std::string& unit) override;
   void loadInterstitial() override;
   void showInterstitial() override;
@@ -115,6 +132,26 @@ class RecordingAdClient : public AdClient {
   const std::vector<std::string>& calls() const override { return calls_; }
 
  private:
+  // One ad of a kind: whether it is prepared and loaded, how many loads it has been asked for,
+  // and the generation that preparing or disposing moves on so that old events are dropped.
+  struct Slot {
+    bool prepared = false;
+    bool loaded = false;
+    int loads = 0;
+    uint64_t generation = 0;
+  };
+  Slot& slot(AdType type) { return slots_[static_cast<int>(type)]; }
+  void load(AdType type);
+  void show(AdType type, const std::vector<std::pair<double, AdEvent>>& timeline);
+  void forget(AdType type, bool prepared);
+  // Sends `event` after `ms` unless the ad of `type` has been prepared or disposed since; a
+  // Loaded marks the ad loaded as it is sent.
+  void send(AdType type, double ms, AdEvent event);
+  Clock& clock();
+
+  Clock* clock_ = nullptr;
+  std::function<void(AdType, AdEvent)> onEvent_;
+  Slot slots_[3];
   std::vector<std::string> calls_;
 };
 
@@ -128,6 +165,11 @@ struct HeadlessServices {
   std::unique_ptr<AdClient> ads;
   /// The services as the app takes them, with `stores` for the local stores.
   Platform platform(StoreProvider& stores);
+  /// Gives the ad client the app's clock (before the app starts; nothing when not Android).
+  void attach(Clock& clock);
+
+ private:
+  SimulatedAdClient* simulatedAds_ = nullptr;
 };
 
 }  // namespace escape

@@ -2,14 +2,22 @@
 
 namespace escape {
 
-HeadlessServices::HeadlessServices(bool android, bool online)
-    : network(online),
-      device(android),
-      ads(android ? std::unique_ptr<AdClient>(std::make_unique<RecordingAdClient>())
-                  : std::make_unique<NullAdClient>()) {}
+HeadlessServices::HeadlessServices(bool android, bool online) : network(online), device(android) {
+  if (!android) {
+    ads = std::make_unique<NullAdClient>();
+    return;
+  }
+  auto simulated = std::make_unique<SimulatedAdClient>();
+  simulatedAds_ = simulated.get();
+  ads = std::move(simulated);
+}
 
 Platform HeadlessServices::platform(StoreProvider& stores) {
   return Platform{sound, browser, network, device, *ads, stores};
+}
+
+void HeadlessServices::attach(Clock& clock) {
+  if (simulatedAds_) simulatedAds_->attach(clock);
 }
 
 }  // namespace escape

@@ -1,4 +1,4 @@
-// The headless services the runner drives: the simulated network and the ad clients.
+// The headless services the runner drives: the simulated network (the ad clients: test_ads.cpp).
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
@@ -33,23 +33,6 @@ TEST(HeadlessNetwork, test_switching_tells_every_listener_after_the_change) {
   EXPECT_TRUE(anyActive(net));
   EXPECT_EQ(heard, std::vector<std::string>{"b"});
   EXPECT_FALSE(anyActive(HeadlessNetwork(false)));
-}
-
-TEST(HeadlessAds, test_android_client_records_calls_and_the_other_does_nothing) {
-  HeadlessServices android(true, true), desktop(false, true);
-  EXPECT_TRUE(android.device.isAndroid());
-  EXPECT_FALSE(desktop.device.isAndroid());
-  for (AdClient* c : {android.ads.get(), desktop.ads.get()}) {
-    c->setUp("app-1", [](AdType, AdEvent) { FAIL() << "no event is sent"; });
-    c->prepareBanner("banner-1");
-    c->placeBanner(0, 430.5);
-    c->loadInterstitial();
-    c->showRewarded();
-  }
-  EXPECT_EQ(android.ads->calls(),
-            (std::vector<std::string>{"setUp app-1", "prepareBanner banner-1",
-                                      "placeBanner 0 430.5", "loadInterstitial", "showRewarded"}));
-  EXPECT_TRUE(desktop.ads->calls().empty());
 }
 
 }  // namespace
