@@ -4,9 +4,6 @@
 //   escape_bench --benchmark_filter=Engine --benchmark_repetitions=9
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,50 +12,21 @@
 #include "levels/levels.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/engine/fake_shell.h"
+#include "tests/store/temp_dir.h"
 
 namespace escape {
 namespace {
-
-namespace fs = std::filesystem;
-
-// What a controller needs of the shell, with the input lock on the root.
-class BenchShell : public ShellPort {
- public:
-  BenchShell(Stage& stage, Platform& platform) : stage_(stage), platform_(platform) {}
-  ShellFlags& flags() override { return flags_; }
-  Stage& stage() override { return stage_; }
-  Platform& platform() override { return platform_; }
-  ClipPtr rootClip() override { return stage_.root(); }
-  void playSound(const std::string& name) override { platform_.sound.play(name); }
-  void Main_DisabledFunc() override { stage_.root()->setChildrenPointerEnabled(false); }
-  void Main_EnabledFunc() override { stage_.root()->setChildrenPointerEnabled(true); }
-  void HINT_CHECK_FUN() override {}
-  void preloadInterstitialAd() override {}
-  void destroyAd() override {}
-  void banner_new() override {}
-  void Level_next() override {}
-  void releaseController(int) override {}
-  ClipPtr ADSCLIP() override { return nullptr; }
-  ClipPtr ADS_SUBCLIP() override { return nullptr; }
-
- private:
-  Stage& stage_;
-  Platform& platform_;
-  ShellFlags flags_;
-};
 
 // Room 1 on the game screen, its store in a fresh SQLite file, continued from a record written
 // in scene "a1" with zoom spot 6 open and a few items held.
 class Room {
  public:
   Room() : library_(App_loadContent({})), services_(false, true) {
-    std::string pattern = (fs::temp_directory_path() / "escape-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
-    dir_ = pattern;
-    stores_ = std::make_unique<SqliteStores>(dir_);
+    stores_ = std::make_unique<SqliteStores>(dir_.path().string());
     platform_ = std::make_unique<Platform>(services_.platform(*stores_));
     stage_ = std::make_unique<Stage>(*library_);
-    shell_ = std::make_unique<BenchShell>(*stage_, *platform_);
+    shell_ = std::make_unique<test::FakeShell>(*stage_, *platform_);
     shell_->flags().LEVEL_NUM = 1;
     stage_->createRoot()->stopAt("a5");
     ClipPtr holder = stage_->find("StartGameMc");
@@ -84,8 +52,6 @@ class Room {
     engine_.reset();
     stage_.reset();
     stores_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   LevelEngine& engine() { return *engine_; }
   Stage& stage() { return *stage_; }
@@ -102,11 +68,11 @@ class Room {
 
   std::unique_ptr<Library> library_;
   HeadlessServices services_;
-  std::string dir_;
+  test::TempDir dir_;
   std::unique_ptr<SqliteStores> stores_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Stage> stage_;
-  std::unique_ptr<BenchShell> shell_;
+  std::unique_ptr<test::FakeShell> shell_;
   std::unique_ptr<LevelEngine> engine_;
 };
 

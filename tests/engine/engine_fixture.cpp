@@ -36,22 +36,6 @@ void MemoryStore::clear() {
   unreadable = 0;
 }
 
-void FakeShell::playSound(const std::string& name) {
-  if (name == "Button") ++clicks;
-  platform_.sound.play(name);
-}
-
-void FakeShell::HINT_CHECK_FUN() {
-  if (!flags_.HINT_PRESSED) return;
-  flags_.HINT_PRESSED = false;
-  platform_.browser.open("walkthrough " + std::to_string(flags_.LEVEL_NUM));
-}
-
-void FakeShell::releaseController(int level) {
-  released.push_back(level);
-  if (controller) controller->release();
-}
-
 Json TestLevel_file() {
   return LevelFile_read(kTestLevel + "/testlevel.json");
 }

@@ -14,6 +14,7 @@
 #include "engine/level_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/stage.h"
+#include "tests/engine/fake_shell.h"
 
 namespace escape::test {
 
@@ -35,36 +36,6 @@ class MemoryStores : public StoreProvider {
  public:
   LocalStore& open(const std::string& name) override { return stores[name]; }
   std::map<std::string, MemoryStore> stores;
-};
-
-/// The shell side of a controller: flags, the input lock on the root, and counters.
-class FakeShell : public ShellPort {
- public:
-  FakeShell(Stage& stage, Platform& platform) : stage_(stage), platform_(platform) {}
-  ShellFlags& flags() override { return flags_; }
-  Stage& stage() override { return stage_; }
-  Platform& platform() override { return platform_; }
-  ClipPtr rootClip() override { return stage_.root(); }
-  void playSound(const std::string& name) override;
-  void Main_DisabledFunc() override { stage_.root()->setChildrenPointerEnabled(false); }
-  void Main_EnabledFunc() override { stage_.root()->setChildrenPointerEnabled(true); }
-  void HINT_CHECK_FUN() override;
-  void preloadInterstitialAd() override { ++preloads; }
-  void destroyAd() override { ++adsDestroyed; }
-  void banner_new() override { ++bannersNew; }
-  void Level_next() override { ++levelNext; }
-  void releaseController(int level) override;
-  ClipPtr ADSCLIP() override { return nullptr; }
-  ClipPtr ADS_SUBCLIP() override { return nullptr; }
-
-  LevelController* controller = nullptr;
-  int clicks = 0, preloads = 0, adsDestroyed = 0, bannersNew = 0, levelNext = 0;
-  std::vector<int> released;
-
- private:
-  Stage& stage_;
-  Platform& platform_;
-  ShellFlags flags_;
 };
 
 /// The test level's file, as JSON.
