@@ -31,14 +31,19 @@ def span(frames):
     return {"frames": list(frames)}
 
 
-def rect(x, y, w, h, fill=None, line=None, lw=None, radius=None, frames=None):
-    s = {"shape": "rect", "x": r2(x), "y": r2(y), "w": r2(max(w, 0)), "h": r2(max(h, 0))}
+def paint(s, fill, line, lw):
+    """Adds the colours that are given to a shape, leaving the rest to the format's defaults."""
     if fill:
         s["fill"] = fill
     if line:
         s["line"] = line
     if lw:
         s["lineWidth"] = lw
+
+
+def rect(x, y, w, h, fill=None, line=None, lw=None, radius=None, frames=None):
+    s = {"shape": "rect", "x": r2(x), "y": r2(y), "w": r2(max(w, 0)), "h": r2(max(h, 0))}
+    paint(s, fill, line, lw)
     if radius:
         s["radius"] = radius
     s.update(span(frames))
@@ -47,24 +52,14 @@ def rect(x, y, w, h, fill=None, line=None, lw=None, radius=None, frames=None):
 
 def ellipse(x, y, w, h, fill=None, line=None, lw=None, frames=None):
     s = {"shape": "ellipse", "x": r2(x), "y": r2(y), "w": r2(max(w, 0)), "h": r2(max(h, 0))}
-    if fill:
-        s["fill"] = fill
-    if line:
-        s["line"] = line
-    if lw:
-        s["lineWidth"] = lw
+    paint(s, fill, line, lw)
     s.update(span(frames))
     return s
 
 
 def poly(points, fill=None, line=None, lw=None, frames=None):
     s = {"shape": "polygon", "points": [[r2(x), r2(y)] for x, y in points]}
-    if fill:
-        s["fill"] = fill
-    if line:
-        s["line"] = line
-    if lw:
-        s["lineWidth"] = lw
+    paint(s, fill, line, lw)
     s.update(span(frames))
     return s
 
