@@ -44,8 +44,8 @@ int Check_main(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Command command{"check", kUsage, &Check_main};
-
 }  // namespace
+
+const Command Check_command{"check", kUsage, &Check_main};
 
 }  // namespace escape

@@ -1,5 +1,5 @@
 // The subcommands of the one program `escape` (play, run, check, ...). Each subcommand's file
-// registers itself with a static `Command`, so main knows none of them by name.
+// defines its `Command`; main.cpp lists them all in one table.
 #pragma once
 
 #include <string>
@@ -9,14 +9,14 @@ namespace escape {
 
 struct Command {
   using Main = int (*)(const std::vector<std::string>& args);  // args after the subcommand
-  /// Registers the subcommand `name`; `usage` is its line in the program's usage text.
-  Command(const char* name, const char* usage, Main main);
   const char* name;
-  const char* usage;
+  const char* usage;  // its line in the program's usage text
   Main main;
 };
 
-/// Every registered subcommand, in the order of registration.
-const std::vector<const Command*>& Command_all();
+// The subcommands, each defined in its own file.
+extern const Command Run_command;
+extern const Command Check_command;
+extern const Command Play_command;
 
 }  // namespace escape

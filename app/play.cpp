@@ -345,8 +345,8 @@ int Play_main(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Command kPlay{"play", kUsage, &Play_main};
-
 }  // namespace
+
+const Command Play_command{"play", kUsage, &Play_main};
 
 }  // namespace escape

@@ -9,6 +9,7 @@
 #include "app/command.h"
 #include "app/run_play.h"
 #include "app/run_session.h"
+#include "platform/temp_dir.h"
 
 namespace escape::run {
 
@@ -86,7 +87,7 @@ int Run_main(const std::vector<std::string>& argv) {
     std::unique_ptr<Library> library = App_loadContent(args.options.app);
     std::optional<TempDir> temp;
     if (!args.dataDir) temp.emplace();
-    Session session(*library, args.options, args.dataDir ? *args.dataDir : temp->path());
+    Session session(*library, args.options, args.dataDir ? *args.dataDir : temp->path().string());
     return Scenario_play(session, scenario.steps, name, std::cout, std::cerr);
   } catch (const ContentError& e) {
     std::cerr << e.what() << "\n";
@@ -98,8 +99,12 @@ int Run_main(const std::vector<std::string>& argv) {
   }
 }
 
-const Command command{"run", kUsage, &Run_main};
-
 }  // namespace
 
 }  // namespace escape::run
+
+namespace escape {
+
+const Command Run_command{"run", run::kUsage, &run::Run_main};
+
+}  // namespace escape

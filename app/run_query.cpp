@@ -109,7 +109,7 @@ Json Query_value(Session& s, const Query& q) {
     case QueryKind::Exited:
       return s.exited();
     case QueryKind::Ads:
-      return jsonOf(s.services().ads->calls());
+      return jsonOf(s.services().adCalls());
   }
   throw Failure{"an unknown query"};
 }

@@ -1,22 +1,6 @@
 #include "app/run_session.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
-
 namespace escape::run {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "escape-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 Session::Session(const Library& library, const RunOptions& options, std::string dataDir)
     : library_(library), options_(options), dataDir_(std::move(dataDir)) {

@@ -21,21 +21,6 @@ struct RunOptions {
   AppOptions app;
 };
 
-/// A fresh directory under the system's temporary directory, removed with its content.
-class TempDir {
- public:
-  /// Throws std::runtime_error when none can be made.
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  /// The directory itself.
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 class Session {
  public:
   /// Builds and starts the app; throws what the stores or the app throw.

@@ -12,8 +12,8 @@
 #include "levels/levels.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
-#include "tests/engine/fake_shell.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
+#include "support/fake_shell.h"
 
 namespace escape {
 namespace {
@@ -68,7 +68,7 @@ class Room {
 
   std::unique_ptr<Library> library_;
   HeadlessServices services_;
-  test::TempDir dir_;
+  TempDir dir_;
   std::unique_ptr<SqliteStores> stores_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Stage> stage_;

@@ -15,6 +15,7 @@
 #include "app/run_play.h"
 #include "app/run_script.h"
 #include "app/run_session.h"
+#include "platform/temp_dir.h"
 #include "settings.h"
 
 namespace escape {
@@ -54,7 +55,7 @@ void BM_Level1Walkthrough(benchmark::State& state) {
 
   double gameMs = 0, wallS = 0;
   for (auto _ : state) {
-    run::TempDir dir;
+    TempDir dir;
     auto t0 = std::chrono::steady_clock::now();
     run::Session session(*library, {}, dir.path());
     double walkMs = 0;

@@ -15,7 +15,8 @@
 #include "app/run_play.h"
 #include "app/run_session.h"
 #include "platform/render/render.h"
-#include "tests/desktop/x_display.h"
+#include "platform/temp_dir.h"
+#include "support/x_display.h"
 
 namespace escape {
 namespace {
@@ -48,7 +49,7 @@ class Canvas {
 
  private:
   std::unique_ptr<Library> lib_;
-  run::TempDir dir_;
+  TempDir dir_;
   std::unique_ptr<run::Session> session_;
   std::string error_;
   SDL_Surface* surface_;

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/store/sqlite_store.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
@@ -59,7 +59,7 @@ void WallClockMedian(benchmark::internal::Benchmark* b) {
 }
 
 void BM_StoreWriteRecord(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   SqliteStores stores(dir.path().string());
   LocalStore& store = stores.open("battle3");
   const auto record = LevelRecord();
@@ -68,7 +68,7 @@ void BM_StoreWriteRecord(benchmark::State& state) {
 BENCHMARK(BM_StoreWriteRecord)->Apply(WallClockMedian);
 
 void BM_StoreReadRecord(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   SqliteStores stores(dir.path().string());
   LocalStore& store = stores.open("battle3");
   store.writeRecord(LevelRecord());
@@ -81,7 +81,7 @@ void BM_StoreReadRecord(benchmark::State& state) {
 BENCHMARK(BM_StoreReadRecord)->Apply(WallClockMedian);
 
 void BM_StoreRawFsync(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   const std::string path = dir / "sync.bin";
   const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) {

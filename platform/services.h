@@ -18,8 +18,6 @@ class SoundService {
   virtual ~SoundService() = default;
   virtual void play(const std::string& name) = 0;
   virtual void stopAll() = 0;
-  /// How many sounds have been started so far.
-  virtual int played() const = 0;
 };
 
 /// Opens a web address in the system browser.
@@ -27,8 +25,6 @@ class BrowserService {
  public:
   virtual ~BrowserService() = default;
   virtual void open(const std::string& url) = 0;
-  /// Every address opened so far, oldest first.
-  virtual const std::vector<std::string>& opened() const = 0;
 };
 
 struct NetworkInterface {
@@ -96,8 +92,6 @@ class AdClient {
   virtual void disposeInterstitial() = 0;
   virtual void loadRewarded(const std::string& unit) = 0;
   virtual void showRewarded() = 0;
-  /// Every call made so far, oldest first (for the runner's `ads` query).
-  virtual const std::vector<std::string>& calls() const = 0;
 };
 
 /// Opens the local store of a name ("battle1"); the same name gives the same store.

@@ -29,7 +29,8 @@ class HeadlessSound : public SoundService {
  public:
   void play(const std::string&) override { ++played_; }
   void stopAll() override {}
-  int played() const override { return played_; }
+  /// How many sounds have been started so far.
+  int played() const { return played_; }
 
  private:
   int played_ = 0;
@@ -38,7 +39,8 @@ class HeadlessSound : public SoundService {
 class HeadlessBrowser : public BrowserService {
  public:
   void open(const std::string& url) override { opened_.push_back(url); }
-  const std::vector<std::string>& opened() const override { return opened_; }
+  /// Every address opened so far, oldest first.
+  const std::vector<std::string>& opened() const { return opened_; }
 
  private:
   std::vector<std::string> opened_;
@@ -92,10 +94,6 @@ class NullAdClient : public AdClient {
   void disposeInterstitial() override {}
   void loadRewarded(const std::string&) override {}
   void showRewarded() override {}
-  const std::vector<std::string>& calls() const override { return calls_; }
-
- private:
-  std::vector<std::string> calls_;  // always empty
 };
 
 /// With `--android`: behaves as an ad network would, on the app's clock, and records every call
@@ -129,7 +127,8 @@ class SimulatedAdClient : public AdClient {
   void disposeInterstitial() override;
   void loadRewarded(const std::string& unit) override;
   void showRewarded() override;
-  const std::vector<std::string>& calls() const override { return calls_; }
+  /// Every call made so far, oldest first.
+  const std::vector<std::string>& calls() const { return calls_; }
 
  private:
   // One ad of a kind: whether it is prepared and loaded, how many loads it has been asked for,
@@ -167,6 +166,8 @@ struct HeadlessServices {
   Platform platform(StoreProvider& stores);
   /// Gives the ad client the app's clock (before the app starts; nothing when not Android).
   void attach(Clock& clock);
+  /// Every call made to the ad client so far, oldest first; none off Android.
+  const std::vector<std::string>& adCalls() const;
 
  private:
   SimulatedAdClient* simulatedAds_ = nullptr;

@@ -20,4 +20,9 @@ void HeadlessServices::attach(Clock& clock) {
   if (simulatedAds_) simulatedAds_->attach(clock);
 }
 
+const std::vector<std::string>& HeadlessServices::adCalls() const {
+  static const std::vector<std::string> none;
+  return simulatedAds_ ? simulatedAds_->calls() : none;
+}
+
 }  // namespace escape

@@ -8,7 +8,6 @@
 namespace escape {
 
 void DesktopBrowser::open(const std::string& url) {
-  opened_.push_back(url);
   // The address is one argument of the opener, never a shell line. The opener runs in a
   // grandchild so that nothing is left to reap while the game goes on.
   std::vector<char*> argv{opener_.data(), const_cast<char*>(url.c_str()), nullptr};

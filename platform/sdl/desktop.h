@@ -1,8 +1,8 @@
 // The platform services of the desktop (Linux), behind the interfaces of platform/services.h.
 //
 // Implemented here:
-//  [x] SoundService    SdlSound: content sounds through SDL2_mixer; silent (still counting) when
-//                      there is no audio device
+//  [x] SoundService    SdlSound: content sounds through SDL2_mixer; silent when there is no
+//                      audio device
 //  [x] BrowserService  DesktopBrowser: the system opener (`xdg-open`) run with an argument vector
 //  [x] NetworkService  DesktopNetwork: interfaces from getifaddrs, changes polled once a second
 //  [x] DeviceService   DesktopDevice: handlers, screen saver off while awake, exit
@@ -26,14 +26,13 @@ namespace escape {
 
 class SdlSound : public SoundService {
  public:
-  /// Plays `library`'s sounds once the device is open; until then they only count.
+  /// Plays `library`'s sounds once the device is open; until then it is silent.
   explicit SdlSound(const Library& library) : library_(library) {}
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
   void play(const std::string& name) override;
   void stopAll() override;
-  int played() const override { return played_; }
   /// Opens the audio device (opening it takes a while, so the window opens it after showing its
   /// first frame); without a device the service stays silent. Returns whether it is open.
   bool open();
@@ -43,7 +42,6 @@ class SdlSound : public SoundService {
  private:
   const Library& library_;
   bool audio_ = false, tried_ = false;
-  int played_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;  // loaded on first play; null when it cannot load
   std::set<std::string> unknown_;             // names already reported missing
 };
@@ -53,11 +51,9 @@ class DesktopBrowser : public BrowserService {
   /// Opens addresses with `opener` (an executable found on PATH).
   explicit DesktopBrowser(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
   void open(const std::string& url) override;
-  const std::vector<std::string>& opened() const override { return opened_; }
 
  private:
   std::string opener_;
-  std::vector<std::string> opened_;
 };
 
 /// The interfaces of this machine (getifaddrs), once each; loopback never counts as active.

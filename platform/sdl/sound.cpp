@@ -34,7 +34,6 @@ void SdlSound::play(const std::string& name) {
       std::cerr << "escape: the content has no sound '" << name << "'\n";
     return;
   }
-  ++played_;
   if (!audio_) return;
   auto it = chunks_.find(name);
   if (it == chunks_.end()) {

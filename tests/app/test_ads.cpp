@@ -189,12 +189,11 @@ TEST(HeadlessAds, test_android_client_records_calls_and_the_other_does_nothing) 
   }
   clock.runDueUntil(10'000'000);
   EXPECT_EQ(androidEvents, 2);  // the two loads
-  EXPECT_EQ(
-      android.ads->calls(),
-      (std::vector<std::string>{"setUp app-1", "prepareBanner banner-1", "placeBanner 0 430.5",
-                                "prepareInterstitial inter-1", "loadInterstitial",
-                                "loadRewarded reward-1", "showRewarded"}));
-  EXPECT_TRUE(desktop.ads->calls().empty());
+  EXPECT_EQ(android.adCalls(), (std::vector<std::string>{
+                                   "setUp app-1", "prepareBanner banner-1", "placeBanner 0 430.5",
+                                   "prepareInterstitial inter-1", "loadInterstitial",
+                                   "loadRewarded reward-1", "showRewarded"}));
+  EXPECT_TRUE(desktop.adCalls().empty());
 }
 
 }  // namespace

@@ -2,16 +2,16 @@
 // in front from the first moment, as a launched app is.
 #include <gtest/gtest.h>
 
-#include "../store/temp_dir.h"
 #include "app/app.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
 
 TEST(AppStart, test_the_app_starts_in_front_on_the_loader) {
-  test::TempDir dir;
+  TempDir dir;
   std::unique_ptr<Library> lib = App_loadContent({});
   HeadlessServices services(false, true);
   SqliteStores stores(dir.path().string());

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "../store/temp_dir.h"
 #include "app/app.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
@@ -31,7 +31,7 @@ class LoadContent : public ::testing::Test {
     }
     return "accepted";
   }
-  test::TempDir dir;
+  TempDir dir;
 };
 
 TEST_F(LoadContent, test_later_directory_replaces_symbols_and_settings) {

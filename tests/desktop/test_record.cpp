@@ -15,8 +15,8 @@
 #include "app/record.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
-#include "tests/desktop/x_display.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
+#include "support/x_display.h"
 
 namespace escape {
 namespace {
@@ -49,8 +49,6 @@ TEST(Recorder, test_numbers_are_written_as_the_window_rounds_them) {
     EXPECT_DOUBLE_EQ(std::stod(Record_number(v)), Record_round(v)) << v;
   }
 }
-
-using test::TempDir;
 
 // The game on headless services, played through PlayInput as the window plays it, in steps of
 // real time like a window's loop.

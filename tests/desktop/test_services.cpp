@@ -1,5 +1,6 @@
 // The desktop services: the browser's opener gets the address as one argument, network changes
 // are noticed by the once-a-second poll, sound plays by content name with or without a device.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,14 +11,12 @@
 #include <thread>
 
 #include "platform/sdl/desktop.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
 
 namespace fs = std::filesystem;
-
-using test::TempDir;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -44,11 +43,9 @@ TEST(DesktopBrowser, test_address_reaches_the_opener_as_one_argument_untouched) 
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(slurp(out), "1|" + url + "|");
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
-  EXPECT_EQ(browser.opened(), std::vector<std::string>{url});
-  // A missing opener is no failure of the game; the address is still recorded.
+  // A missing opener is no failure of the game: open returns and nothing is thrown.
   DesktopBrowser none((dir.path() / "no-such-opener").string());
-  none.open("https://example.org/");
-  EXPECT_EQ(none.opened().size(), 1u);
+  EXPECT_NO_THROW(none.open("https://example.org/"));
 }
 
 TEST(DesktopNetwork, test_machine_interfaces_never_count_loopback_as_active) {
@@ -119,9 +116,9 @@ TEST(DesktopNetwork, test_offline_reports_every_interface_inactive) {
   EXPECT_FALSE(unknown.interfaces().has_value());
 }
 
-// A short silent 16-bit mono WAV file.
+// A silent 16-bit mono WAV file, long enough (5 s) to be still playing when a test looks.
 void writeWav(const fs::path& p) {
-  const int samples = 800, rate = 8000;
+  const int samples = 40000, rate = 8000;
   std::ofstream o(p, std::ios::binary);
   auto u32 = [&](uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
@@ -141,16 +138,26 @@ TEST(SdlSound, test_sounds_play_by_content_name_with_and_without_a_device) {
   lib.sounds["Button"] = {"Button", (dir.path() / "button.wav").string()};
   for (const char* driver : {"dummy", "no-such-audio-driver"}) {
     setenv("SDL_AUDIODRIVER", driver, 1);
+    bool device = std::string(driver) == "dummy";
     SdlSound sound(lib);
-    sound.play("Button");  // before the device is open: counted, silent
-    EXPECT_EQ(sound.open(), std::string(driver) == "dummy") << driver;
-    EXPECT_EQ(sound.audible(), std::string(driver) == "dummy") << driver;
-    sound.play("Button");
+    sound.play("Button");  // before the device is open: silent
+    EXPECT_EQ(sound.open(), device) << driver;
+    EXPECT_EQ(sound.audible(), device) << driver;
+    if (!device) {
+      sound.play("Button");  // without a device the game goes on, silent
+      sound.stopAll();
+      continue;
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a sound played before the device opened";
     sound.play("NoSuchSound");
-    sound.stopAll();
-    EXPECT_EQ(sound.played(), 2) << driver;
+    EXPECT_EQ(Mix_Playing(-1), 0) << "an unknown name plays nothing";
     sound.play("Button");
-    EXPECT_EQ(sound.played(), 3) << driver;
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    sound.stopAll();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    sound.play("Button");
+    sound.play("Button");
+    EXPECT_EQ(Mix_Playing(-1), 2);
   }
   unsetenv("SDL_AUDIODRIVER");
 }

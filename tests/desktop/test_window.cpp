@@ -18,7 +18,7 @@
 #include "app/play_input.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
-#include "tests/desktop/x_display.h"
+#include "support/x_display.h"
 
 namespace escape {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/level_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/stage.h"
-#include "tests/engine/fake_shell.h"
+#include "support/fake_shell.h"
 
 namespace escape::test {
 

@@ -4,8 +4,8 @@
 
 #include "engine/level_tables.h"
 #include "engine/use_rule.h"
+#include "platform/temp_dir.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/store/temp_dir.h"
 
 namespace escape::test {
 namespace {

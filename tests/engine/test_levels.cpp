@@ -4,8 +4,8 @@
 
 #include "engine/interpreter/interpreter.h"
 #include "levels/levels.h"
+#include "platform/temp_dir.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/store/temp_dir.h"
 
 namespace escape::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include "platform/store/sqlite_store.h"
+#include "platform/temp_dir.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/store/temp_dir.h"
 
 namespace escape::test {
 namespace {

@@ -22,7 +22,6 @@ namespace escape::test {
 struct RecordingSound : SoundService {
   void play(const std::string& name) override { names.push_back(name); }
   void stopAll() override { ++stops; }
-  int played() const override { return static_cast<int>(names.size()); }
   std::vector<std::string> names;
   int stops = 0;
 };
@@ -46,7 +45,7 @@ struct RecordingAds : AdClient {
   void disposeInterstitial() override { log("disposeInterstitial"); }
   void loadRewarded(const std::string&) override { log("loadRewarded"); }
   void showRewarded() override { log("showRewarded"); }
-  const std::vector<std::string>& calls() const override { return calls_; }
+  const std::vector<std::string>& calls() const { return calls_; }
   void log(std::string c) { calls_.push_back(std::move(c)); }
   int count(const std::string& c) const {
     return static_cast<int>(std::count(calls_.begin(), calls_.end(), c));

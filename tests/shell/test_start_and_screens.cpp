@@ -74,7 +74,7 @@ TEST_F(ShellTest, test_title_and_instructions_buttons) {
   EXPECT_EQ(label("root"), "a3");
   tap("next_btns");
   EXPECT_EQ(label("root"), "a4");
-  EXPECT_EQ(sound.played(), 5);
+  EXPECT_EQ(sound.names.size(), 5u);
 }
 
 TEST_F(ShellTest, test_field_answers_every_flag_by_its_name) {

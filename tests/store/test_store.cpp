@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/sqlite_store.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
@@ -43,7 +43,7 @@ std::string Kind(const Json& v) {
 
 class StoreTest : public ::testing::Test {
  protected:
-  test::TempDir dir;
+  TempDir dir;
   std::string dbPath() const { return dir / "stores.db"; }
 };
 

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/sqlite_store.h"
-#include "tests/store/temp_dir.h"
+#include "platform/temp_dir.h"
 
 namespace escape {
 namespace {
@@ -100,7 +100,7 @@ TEST(StoreCrash, KilledSaveLeavesNoRecordOrAWholeOne) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> delayUs(0, kMaxDelayMs * 1000);
 
-  test::TempDir dir;
+  TempDir dir;
   const std::string dataDir = dir.path().string();
   std::optional<int64_t> stored;  // what the store held after the previous kill
   int noAck = 0, inFlightCommitted = 0;
