@@ -104,8 +104,10 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void DOWN_SET_FUN() override;
   /// Input lock on (the shell's switch).
   void DisabledFunc() override;
-  /// Input lock off.
+  /// Input lock off; while the escape holds it, nothing.
   void EnabledFunc() override;
+  /// From the escape to the final page: input locked, every arrow hidden.
+  void holdForEscape() override;
 
   // --- inventory (inventory.cpp) ---
   /// Numbers the icons and routes their presses to `PAN_DOWN_FUN`.
@@ -254,6 +256,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   TimerId gid = 0, tInt = 0;
   // scenes
   ClipPtr GME_CLIP, DOWN_CLIP_;
+  bool escapeHeld_ = false;  // the escape has begun and the final page not yet come
   // inventory, drag and drop, close-ups
   ClipPtr GME_PAN_CLIP, GME_CAL_CLIP, GME_IW_CLIP, Z_IN_WIN_CLIP, GME_DRAG_CLIP;
   std::vector<UseRule> rules_;  // OBJECT_PROC_ARR decoded, item i at i

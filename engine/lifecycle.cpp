@@ -155,6 +155,7 @@ void LevelEngine::REMOVE_LIST() {
 }
 
 void LevelEngine::FINAL_PAGE_FUN() {
+  escapeHeld_ = false;
   GAME_LEVEL->stopAt("FinalPage");
   setText(part("total_txt"), st.Score);
   EnabledFunc();

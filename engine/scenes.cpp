@@ -50,7 +50,9 @@ void LevelEngine::BTN_PROC_ARR(Clip& arrow) {
 }
 
 void LevelEngine::BTN_VISIBLE_FUN() {
-  if (st.GME_TOPCOUNT == 0) {
+  if (escapeHeld_) {
+    for (int k = 1; k <= 4; ++k) show(GME_VIS_BTNARR[k], false);
+  } else if (st.GME_TOPCOUNT == 0) {
     if (tables_.sceneOfFrame(st.GME_FRAME)) {
       const std::array<int, 5>& row = st.GME_BTNARR[st.GME_FRAME];
       for (int k = 1; k <= 3; ++k)
@@ -135,7 +137,14 @@ void LevelEngine::DisabledFunc() {
 }
 
 void LevelEngine::EnabledFunc() {
+  if (escapeHeld_) return;
   shell_.Main_EnabledFunc();
+}
+
+void LevelEngine::holdForEscape() {
+  escapeHeld_ = true;
+  DisabledFunc();
+  BTN_VISIBLE_FUN();
 }
 
 }  // namespace escape

@@ -65,6 +65,9 @@ class ScriptHost {
   virtual void rearmScene() = 0;
   /// End of play: timers and panel input stop.
   virtual void REMOVE_LIST() = 0;
+  /// The escape has begun: input is locked and the arrows hidden until the final page, whatever
+  /// scene scripts or releases of the lock run in between.
+  virtual void holdForEscape() = 0;
   /// The view clip whose sub-view is open, or null.
   virtual ClipPtr DOWN_CLIP() const = 0;
   /// Opens (a clip) or ends (null) the sub-view the down arrow leaves first.

@@ -131,6 +131,9 @@ void Runner::escape(int flag) {
     for (const char* arrow : {"RightBtn", "LeftBtn"})
       if (ClipPtr b = need(level, arrow)) b->setVisible(false);
   host_.shell().flags().LevelCompletbg = true;
+  // A view that closes by itself runs the scene script again, which would show the arrows and
+  // could release the lock: the engine holds both until the final page.
+  host_.holdForEscape();
 }
 
 void Runner::adSequence() {

@@ -148,5 +148,38 @@ TEST_F(Lifecycle, TheEscapeLocksHidesTheWayBackAndFlagsTheLevelComplete) {
   EXPECT_EQ(at("Clip1.m4.m4_2.door")->currentLabel(), "a3");  // waiting for the shell's sequence
 }
 
+TEST_F(Lifecycle, FromTheEscapeToTheFinalPageInputStaysLockedAndNoArrowShows) {
+  // The hatch's view is open and closes itself: the door plays the escape, and the closing runs
+  // the scene script again, whose rules would show the way on and release the lock.
+  continueWith([](LevelState& s) {
+    s.HIT_ID_ARR[1] = 1;
+    s.HIT_ID_ARR[21] = 1;
+    s.GME_BTNARR[2][1] = 1;
+    s.GME_TOPCOUNT = 4;
+    s.GME_ID = 3;
+  });
+  EXPECT_TRUE(at("DownBtn")->visible());
+  wait(1000);
+  ASSERT_EQ(hit(23), 1);
+  auto held = [this] {
+    for (const char* arrow : {"RightBtn", "LeftBtn", "UpBtn", "DownBtn"})
+      EXPECT_FALSE(at(arrow)->visible()) << arrow;
+    EXPECT_TRUE(locked());
+  };
+  held();
+  engine().EnabledFunc();  // a script's release, a flight's end
+  engine().BTN_VISIBLE_FUN();
+  held();
+  engine().REMOVE_LIST();
+  engine().FINAL_PAGE_FUN();
+  EXPECT_FALSE(locked());
+  click("again_btn");
+  frames(1);
+  newGame();  // the next game locks and releases as ever
+  engine().DisabledFunc();
+  engine().EnabledFunc();
+  EXPECT_FALSE(locked());
+}
+
 }  // namespace
 }  // namespace escape::test

@@ -99,6 +99,7 @@ class FakeHost : public ScriptHost {
   void BTN_VISIBLE_FUN() override { log.push_back("BTN_VISIBLE_FUN"); }
   void rearmScene() override { log.push_back("rearm"); }
   void REMOVE_LIST() override { log.push_back("REMOVE_LIST"); }
+  void holdForEscape() override { log.push_back("hold for escape"); }
   ClipPtr DOWN_CLIP() const override { return down; }
   void setDOWN_CLIP(ClipPtr clip) override { down = std::move(clip); }
   ClipPtr levelClip() const override { return level_; }
