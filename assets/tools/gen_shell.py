@@ -110,7 +110,7 @@ def root():
     draw += [rect(0, 0, W, H, BG, frames=3),
              text(0, 25, W, 56, "How to play", 40, ACCENT, frames=3)]
     for i, t in enumerate(INSTRUCTIONS):
-        draw.append(text(70, 95 + i * 36, 660, 30, "\u2022  " + t, 19, WHITE, "left", frames=3))
+        draw.append(text(70, 95 + i * 34, 660, 30, "\u2022  " + t, 19, WHITE, "left", frames=3))
     # level select page
     draw += [rect(0, 0, W, H, BG, frames=4),
              text(0, 25, W, 56, "Choose a room", 40, ACCENT, frames=4),
@@ -122,8 +122,8 @@ def root():
         child("mainloadmc", "LoaderAnim", frames=1),
         child("play_btn", "PlayButton", 300, 290, frames=2),
         child("rateBtn", "RateButton", 640, 20, frames=[2, 3]),
-        child("PrivacyClip", "PrivacyLink", 40, 424, frames=3),
-        child("next_btns", "NextButton", 590, 404, frames=3),
+        child("PrivacyClip", "PrivacyLink", 40, 384, frames=3),
+        child("next_btns", "NextButton", 590, 370, frames=3),
         child("L1", "LevelButton1", 75, 100, frames=4),
         child("L2", "LevelButton2", 300, 100, frames=4),
         child("L3", "LevelButton3", 525, 100, frames=4),

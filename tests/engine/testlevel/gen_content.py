@@ -9,73 +9,13 @@ in for the first level when loaded over the app's content:
 
 Every symbol of its own is prefixed "TL_". Run this after changing it and check the output in.
 """
-import json
 import os
+import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "content", "testroom.json")
-SYMBOLS = {}
 
-# --- drawing -----------------------------------------------------------------------------
-
-
-def span(frames):
-    if frames is None:
-        return {}
-    return {"frames": [frames, frames] if isinstance(frames, int) else list(frames)}
-
-
-def rect(x, y, w, h, fill=None, line=None, frames=None, radius=None):
-    s = {"shape": "rect", "x": x, "y": y, "w": w, "h": h}
-    if fill:
-        s["fill"] = fill
-    if line:
-        s["line"] = line
-        s["lineWidth"] = 2
-    if radius:
-        s["radius"] = radius
-    s.update(span(frames))
-    return s
-
-
-def text(x, y, w, h, value, size=14, color="#ffffff", frames=None):
-    s = {"shape": "text", "x": x, "y": y, "w": w, "h": h, "text": value, "size": size,
-         "color": color, "align": "center"}
-    s.update(span(frames))
-    return s
-
-
-def poly(points, fill, frames=None):
-    s = {"shape": "polygon", "points": [list(p) for p in points], "fill": fill}
-    s.update(span(frames))
-    return s
-
-
-def child(name, symbol, x=0, y=0, frames=None, visible=True):
-    c = {"name": name, "symbol": symbol, "x": x, "y": y}
-    c.update(span(frames))
-    if not visible:
-        c["visible"] = False
-    return c
-
-
-def text_field(name, x, y, w, h, value, size=16, frames=None):
-    c = {"name": name, "x": x, "y": y, "text": {"w": w, "h": h, "value": value, "size": size}}
-    c.update(span(frames))
-    return c
-
-
-def symbol(name, frames=1, labels=None, draw=None, children=None, clip=None):
-    s = {"frames": frames}
-    if labels:
-        s["labels"] = labels
-    if draw:
-        s["draw"] = draw
-    if children:
-        s["children"] = children
-    if clip:
-        s["clip"] = clip
-    SYMBOLS[name] = s
-    return name
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets", "tools"))
+from artkit import child, have, poly, rect, symbol, text, text_field, write  # noqa: E402
 
 
 def button(name, w, h, caption, fill="#3f6fb5", size=16):
@@ -92,9 +32,9 @@ ITEMS = {1: ("key", "#d9b43b"), 2: ("coin", "#e0c060"), 3: ("lens", "#8fd3f4"),
 def item_picture(i, frames=None):
     """Item i centred on the origin, 34 x 34."""
     name, colour = ITEMS[i]
-    return [rect(-17, -17, 34, 34, fill=colour, line="#202020", frames=frames, radius=5),
-            text(-17, -15, 34, 14, str(i), 12, "#202020", frames),
-            text(-22, 2, 44, 14, name, 10, "#202020", frames)]
+    return [rect(-17, -17, 34, 34, fill=colour, line="#202020", lw=2, frames=frames, radius=5),
+            text(-17, -15, 34, 14, str(i), 12, "#202020", frames=frames),
+            text(-22, 2, 44, 14, name, 10, "#202020", frames=frames)]
 
 
 for i in ITEMS:
@@ -106,40 +46,40 @@ symbol("TL_Called", frames=len(ITEMS), draw=[s for i in ITEMS for s in item_pict
 
 button("TL_NewGame", 200, 50, "New game")
 symbol("TL_Continue", frames=2, draw=[
-    rect(0, 0, 200, 50, fill="#555555", radius=6, frames=1), text(0, 0, 200, 50, "No saved game", 16, "#aaaaaa", 1),
+    rect(0, 0, 200, 50, fill="#555555", radius=6, frames=1), text(0, 0, 200, 50, "No saved game", 16, "#aaaaaa", frames=1),
     rect(0, 0, 200, 50, fill="#2f8f4f", radius=6, frames=2), text(0, 0, 200, 50, "Continue", 16, frames=2)])
 button("TL_Rate", 90, 30, "Rate", "#7a5fb5", 14)
 button("TL_Again", 180, 46, "Play again")
 button("TL_Next", 180, 46, "Next level", "#2f8f4f")
 button("TL_Hint", 70, 28, "Hint", "#b57a3f", 14)
 button("TL_Home", 70, 28, "Home", "#b53f3f", 14)
-symbol("TL_WatchVid", draw=[rect(0, 0, 90, 28, fill="#202020", line="#b57a3f"), text(0, 0, 90, 28, "video hint", 12)])
+symbol("TL_WatchVid", draw=[rect(0, 0, 90, 28, fill="#202020", line="#b57a3f", lw=2), text(0, 0, 90, 28, "video hint", 12)])
 button("TL_Yes", 90, 36, "Yes", "#2f8f4f")
 button("TL_No", 90, 36, "No", "#b53f3f")
 button("TL_Ok", 90, 36, "OK")
 button("TL_Close", 30, 30, "X", "#b53f3f", 16)
-button("TL_PanUp", 108, 30, "^", "#30404f")
-button("TL_PanDown", 108, 30, "v", "#30404f")
+button("TL_PanUp", 54, 30, "^", "#30404f")
+button("TL_PanDown", 54, 30, "v", "#30404f")
 symbol("TL_Arrow_R", draw=[poly([(0, 0), (40, 30), (0, 60)], "#f0f0f0")])
 symbol("TL_Arrow_L", draw=[poly([(40, 0), (0, 30), (40, 60)], "#f0f0f0")])
 symbol("TL_Arrow_U", draw=[poly([(0, 40), (30, 0), (60, 40)], "#f0f0f0")])
 symbol("TL_Arrow_D", draw=[poly([(0, 0), (60, 0), (30, 40)], "#f0f0f0")])
-symbol("TL_HomeDialog", draw=[rect(0, 0, 300, 150, fill="#1d2733", line="#f0f0f0", radius=8),
+symbol("TL_HomeDialog", draw=[rect(0, 0, 300, 150, fill="#1d2733", line="#f0f0f0", lw=2, radius=8),
                               text(0, 20, 300, 40, "Leave the room?", 20)],
        children=[child("hmeYesBtn", "TL_Yes", 40, 90), child("hmeNoBtn", "TL_No", 170, 90)])
-symbol("TL_NoNetwork", draw=[rect(0, 0, 300, 150, fill="#331d1d", line="#f0f0f0", radius=8),
+symbol("TL_NoNetwork", draw=[rect(0, 0, 300, 150, fill="#331d1d", line="#f0f0f0", lw=2, radius=8),
                              text(0, 20, 300, 40, "No network", 20)],
        children=[child("okBtn", "TL_Ok", 105, 90)])
 
 # the inventory panel: slots nn0..nn8 in a column, icons at home positions outside the box
-SLOT_X, SLOT_Y, SLOT_STEP = 54, 55, 40
-symbol("TL_Slot", draw=[rect(-19, -19, 38, 38, line="#506070")])
+SLOT_X, SLOT_Y, SLOT_STEP = 54, 55, 39
+symbol("TL_Slot", draw=[rect(-19, -19, 38, 38, line="#506070", lw=2)])
 content = [child(f"nn{k}", "TL_Slot", SLOT_X, SLOT_Y + SLOT_STEP * k) for k in range(len(ITEMS))]
 content += [child(f"md{i}", f"TL_Icon{i}", 300, SLOT_Y + SLOT_STEP * (i - 1)) for i in ITEMS]
 symbol("TL_PanelContent", children=content)
-symbol("TL_Panel", clip=[0, 0, 108, 420], draw=[rect(0, 0, 108, 420, fill="#1b2530")],
+symbol("TL_Panel", clip=[0, 0, 108, 390], draw=[rect(0, 0, 108, 390, fill="#1b2530")],
        children=[child("CONT_MC", "TL_PanelContent"), child("Up_Arr", "TL_PanUp", 0, 0),
-                 child("Down_Arr", "TL_PanDown", 0, 390)])
+                 child("Down_Arr", "TL_PanDown", 54, 0)])
 
 # --- views -------------------------------------------------------------------------------
 # A zoom view covers the play area (0..680 x 36..480 of the level clip). View clips are placed
@@ -154,20 +94,21 @@ def view_bg(title, frames=None):
 
 
 def drop_area():
-    return symbol("TL_Drop", draw=[rect(0, 0, 80, 80, fill="#ffffff20", line="#ffffff")])
+    return symbol("TL_Drop", draw=[rect(0, 0, 80, 80, fill="#ffffff20", line="#ffffff", lw=2)])
 
 
 def click_area(caption):
     name = "TL_Click_" + caption.replace(" ", "_")
-    return symbol(name, draw=[rect(0, 0, 160, 100, fill="#4f6f8f", line="#ffffff"),
+    return symbol(name, draw=[rect(0, 0, 160, 100, fill="#4f6f8f", line="#ffffff", lw=2),
                               text(0, 0, 160, 100, caption, 14)])
 
 
 drop_area()
 
 
-def chain_view(name, title, steps):
-    """A view clip whose labels follow `steps`: (label, frames, drawing, children) in order."""
+def chain_view(name, title, steps, background=None):
+    """A view clip whose labels follow `steps`: (label, frames, drawing, children) in order, over
+    the zoom view's background with `title` (or `background`)."""
     frames, labels, draw, children = 0, {}, [], []
     for label, count, look, kids in steps:
         first = frames + 1
@@ -176,7 +117,8 @@ def chain_view(name, title, steps):
         span_ = [first, frames]
         draw += [dict(s, frames=span_) for s in look]
         children += [dict(k, frames=span_) for k in kids]
-    return symbol(name, frames=frames, labels=labels, draw=view_bg(title) + draw, children=children)
+    back = view_bg(title) if background is None else background
+    return symbol(name, frames=frames, labels=labels, draw=back + draw, children=children)
 
 
 def caption(value, y=380, size=16):
@@ -184,7 +126,7 @@ def caption(value, y=380, size=16):
 
 
 def thing(colour, label, w=200, h=140):
-    return [rect(CENTRE_X - w / 2, CENTRE_Y - h / 2, w, h, fill=colour, line="#101010", radius=6),
+    return [rect(CENTRE_X - w / 2, CENTRE_Y - h / 2, w, h, fill=colour, line="#101010", lw=2, radius=6),
             text(CENTRE_X - w / 2, CENTRE_Y - h / 2 + 4, w, 20, label, 14)]
 
 
@@ -206,12 +148,16 @@ def running(colour, label):
 
 # wheels and order buttons
 def wheel(wrap):
-    draw = [rect(-25, -30, 50, 60, fill="#101820", line="#d0d0d0", radius=4)]
+    if have(f"TL_Wheel{wrap}"):
+        return f"TL_Wheel{wrap}"
+    draw = [rect(-25, -30, 50, 60, fill="#101820", line="#d0d0d0", lw=2, radius=4)]
     draw += [text(-25, -20, 50, 40, str(f), 28, frames=f) for f in range(1, wrap + 1)]
     return symbol(f"TL_Wheel{wrap}", frames=wrap, draw=draw)
 
 
 def order_button(k):
+    if have(f"TL_OBtn{k}"):
+        return f"TL_OBtn{k}"
     return symbol(f"TL_OBtn{k}", frames=2, draw=[
         rect(-25, -25, 50, 50, fill="#3f6fb5", radius=25, frames=1),
         rect(-25, -25, 50, 50, fill="#d0a030", radius=25, frames=2),
@@ -233,7 +179,7 @@ def scene_view(name, looks, kids=None):
 
 
 def box_look(w, h, colour, label):
-    return [rect(0, 0, w, h, fill=colour, line="#101010", radius=4), text(0, 4, w, 18, label, 12)]
+    return [rect(0, 0, w, h, fill=colour, line="#101010", lw=2, radius=4), text(0, 4, w, 18, label, 12)]
 
 
 def spot(n, pos, view, scene_view_=None, own=None):
@@ -283,8 +229,8 @@ v4 = chain_view("TL_View4", "A hatch in the ceiling", [
     ("a3", 1, thing("#707040", "the star fits"), [])])
 door = symbol("TL_Door", frames=8, labels={"a1": 1, "a2": 2, "a3": 7, "a4": 8}, draw=[
     rect(0, 0, 100, 100, fill="#202020", frames=1),
-    rect(0, 0, 100, 100, fill="#f0e0a0", frames=[2, 6]), text(0, 40, 100, 20, "escaping...", 12, "#202020", [2, 6]),
-    rect(0, 0, 100, 100, fill="#ffffff", frames=[7, 8]), text(0, 40, 100, 20, "free!", 14, "#202020", [7, 8])])
+    rect(0, 0, 100, 100, fill="#f0e0a0", frames=[2, 6]), text(0, 40, 100, 20, "escaping...", 12, "#202020", frames=[2, 6]),
+    rect(0, 0, 100, 100, fill="#ffffff", frames=[7, 8]), text(0, 40, 100, 20, "free!", 14, "#202020", frames=[7, 8])])
 s4 = scene_view("TL_SceneView4", [box_look(100, 100, "#404040", "hatch"),
                                   box_look(100, 100, "#707040", "star in slot"),
                                   box_look(100, 100, "#707040", "open hatch")],
@@ -304,7 +250,7 @@ scene1 = symbol("TL_Scene1", draw=[rect(0, 36, 680, 444, fill="#3b4a3b"), text(0
 # --- scene 2: the workshop ---------------------------------------------------------------
 
 v6 = chain_view("TL_View6", "A drawer", [("a1", 1, thing("#7a5a3a", "open drawer"), [pick(4)])])
-drawer_own = ([rect(0, 0, 140, 70, fill="#7a5a3a", line="#101010", radius=4), text(0, 4, 140, 18, "drawer", 12)],
+drawer_own = ([rect(0, 0, 140, 70, fill="#7a5a3a", line="#101010", lw=2, radius=4), text(0, 4, 140, 18, "drawer", 12)],
               [child("obj4_0", "TL_Item4", 70, 42)])
 
 v7 = chain_view("TL_View7", "A vending machine", [
@@ -331,7 +277,7 @@ s9 = scene_view("TL_SceneView9", [box_look(140, 110, "#505050", "covered"),
                                   box_look(140, 110, "#405a80", "picture")])
 
 stand = symbol("TL_GemStand", frames=5, labels={"a1": 1, "a2": 2, "a3": 5}, draw=[
-    rect(0, 0, 70, 100, fill="#505a60", line="#101010"), text(0, 4, 70, 18, "stand", 12),
+    rect(0, 0, 70, 100, fill="#505a60", line="#101010", lw=2), text(0, 4, 70, 18, "stand", 12),
     rect(10, 40, 50, 50, fill="#d04b8c", frames=[2, 5]), text(0, 70, 70, 20, "1 2 3 1", 12, frames=5)],
     children=[child("hitMc", "TL_Drop", -5, 10, frames=1)])
 
@@ -341,7 +287,7 @@ scene2 = symbol("TL_Scene2", draw=[rect(0, 36, 680, 444, fill="#4a3b3b"), text(0
                           spot(8, (420, 300), v8, s8),
                           spot(9, (420, 80), v9, s9),
                           child("m10", stand, 590, 300),
-                          child("obj3_0", "TL_Item3", 200, 440)])
+                          child("obj3_0", "TL_Item3", 200, 400)])
 
 # --- scene 3: the garden -----------------------------------------------------------------
 
@@ -398,14 +344,7 @@ scene3 = symbol("TL_Scene3", draw=[rect(0, 36, 680, 444, fill="#3b3b4a"), text(0
 
 
 def closeup_view(name, steps):
-    frames, labels, draw, children = 0, {}, [], []
-    for label, count, look, kids in steps:
-        first = frames + 1
-        frames += count
-        labels[label] = first
-        draw += [dict(s, frames=[first, frames]) for s in look]
-        children += [dict(k, frames=[first, frames]) for k in kids]
-    return symbol(name, frames=frames, labels=labels, draw=draw, children=children)
+    return chain_view(name, None, steps, background=[])
 
 
 def cu_thing(colour, label):
@@ -420,7 +359,7 @@ in1 = closeup_view("TL_In1", [
 in2 = closeup_view("TL_In2", [("a1", 1, [rect(100, 50, 200, 150, fill="#f2f2e6"),
                                        text(100, 90, 200, 40, "Safe: 2 3", 22, "#202020")], [])])
 window = symbol("TL_Window", frames=3, labels={"a1": 1, "a2": 2, "empty": 3}, draw=[
-    rect(0, 0, 400, 260, fill="#101820", line="#f0f0f0", frames=[1, 2], radius=8)],
+    rect(0, 0, 400, 260, fill="#101820", line="#f0f0f0", lw=2, frames=[1, 2], radius=8)],
     children=[child("in_1", in1, frames=1), child("in_2", in2, frames=2)])
 
 # --- the level clip ----------------------------------------------------------------------
@@ -444,7 +383,7 @@ level = symbol("Level1", frames=5, labels={"PLAYPAGE": 1, "a1": 2, "a2": 3, "a3"
         child("RightBtn", "TL_Arrow_R", 630, 230, frames=PLAY),
         child("LeftBtn", "TL_Arrow_L", 10, 230, frames=PLAY),
         child("UpBtn", "TL_Arrow_U", 310, 44, frames=PLAY),
-        child("DownBtn", "TL_Arrow_D", 310, 434, frames=PLAY),
+        child("DownBtn", "TL_Arrow_D", 10, 384, frames=PLAY),
         child("PAN_MC", "TL_Panel", 688, 40, frames=PLAY),
         child("IN_WIN_PAN", window, 140, 70, frames=PLAY),
         child("CloseBtn", "TL_Close", 548, 74, frames=PLAY),
@@ -460,7 +399,4 @@ level = symbol("Level1", frames=5, labels={"PLAYPAGE": 1, "a1": 2, "a2": 3, "a3"
         child("popUp", "TL_NoNetwork", 250, 160, frames=[2, 5], visible=False),
     ])
 
-with open(OUT, "w") as f:
-    json.dump({"symbols": SYMBOLS}, f, indent=1, sort_keys=False)
-    f.write("\n")
-print(f"wrote {OUT}: {len(SYMBOLS)} symbols")
+write(OUT)
