@@ -1,10 +1,11 @@
 # One-command entry points. Each installs the missing Debian packages, configures, builds, runs.
+# `test` uses the debug build with sanitizers; `play` and `bench` share the release build.
 BUILD   ?= build
-BENCH   ?= build-release
+RELEASE ?= build-release
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test bench format clean
+.PHONY: all deps build release play test bench format clean
 
 all: build
 
@@ -17,21 +18,23 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	ASAN_OPTIONS=detect_leaks=0 $(BUILD)/escape play $(ARGS)
+play: release
+	$(RELEASE)/escape play $(ARGS)
 
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
-$(BENCH)/CMakeCache.txt: | deps
-	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+$(RELEASE)/CMakeCache.txt: | deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-bench: deps $(BENCH)/CMakeCache.txt
-	cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/escape_bench --benchmark_min_time=0.2
+release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+bench: release
+	$(RELEASE)/escape_bench --benchmark_min_time=0.2
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BENCH)
+	rm -rf $(BUILD) $(RELEASE)
