@@ -14,6 +14,7 @@
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "support/fake_shell.h"
+#include "support/level_engine_probe.h"
 
 namespace escape {
 namespace {
@@ -45,7 +46,7 @@ class Room {
     first.reset();
     engine_ = make();
     stage_->advanceOneFrame();  // the start page offers continue
-    engine_->LOADBTN_Fun();
+    LevelEngineProbe::continueGame(*engine_);
     for (int i = 0; i < 30; ++i) stage_->advanceOneFrame();
   }
   ~Room() {
@@ -85,7 +86,7 @@ BENCHMARK(BM_Engine_SAVE_FUN)->Unit(benchmark::kMicrosecond);
 void BM_Engine_LOAD_FUN(benchmark::State& state) {
   Room room;
   room.engine().SAVE_FUN();
-  for (auto _ : state) benchmark::DoNotOptimize(room.engine().LOAD_FUN());
+  for (auto _ : state) benchmark::DoNotOptimize(LevelEngineProbe::load(room.engine()));
 }
 BENCHMARK(BM_Engine_LOAD_FUN)->Unit(benchmark::kMicrosecond);
 

@@ -57,6 +57,17 @@ class LevelEngine final : public LevelController, public ScriptHost {
   /// A field under its own name as JSON, else a field of the scripts; nullopt if unknown.
   std::optional<Json> field(const std::string& name) const override;
 
+  /// The level's tables.
+  const LevelTables& tables() const { return tables_; }
+  /// The fields the save record holds.
+  const LevelState& state() const { return st; }
+
+ private:
+  // The handlers run from the level clip's scripts, listeners and timers, and from the
+  // interpreter through ScriptHost. Tests and benchmarks reach a few directly through
+  // LevelEngineProbe (support/level_engine_probe.h).
+  friend struct LevelEngineProbe;
+
   // --- lifecycle (lifecycle.cpp) ---
   /// Reads the save record into the fields; false (and one warning) when it is unusable.
   bool LOAD_FUN();
@@ -192,12 +203,6 @@ class LevelEngine final : public LevelController, public ScriptHost {
              std::function<void()> done) override;
   std::function<void()> guard(std::function<void()> fn) override;
 
-  /// The level's tables.
-  const LevelTables& tables() const { return tables_; }
-  /// The fields the save record holds.
-  const LevelState& state() const { return st; }
-
- private:
   // level_engine.cpp: helpers shared by the concerns
   /// A named child of `parent`, or null with a warning naming what the engine looked for.
   ClipPtr need(const ClipPtr& parent, const std::string& name) const;

@@ -290,11 +290,6 @@ bool Clip::hasListener(PointerKind kind, const std::string& key) const {
                      [&](const Listener& l) { return l.kind == kind && l.key == key; });
 }
 
-bool Clip::hasAnyListener(PointerKind kind) const {
-  return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Listener& l) { return l.kind == kind; });
-}
-
 void Clip::onEnterFrame(const std::string& key, std::function<void()> fn) {
   for (auto& [k, f] : enterFrame_)
     if (k == key) {
@@ -395,10 +390,6 @@ bool Clip::overlaps(const Clip& other) const {
 
 Point Clip::globalToLocal(Point stagePoint) const {
   return stageTransform().inverse().apply(stagePoint);
-}
-
-Point Clip::localToGlobal(Point local) const {
-  return stageTransform().apply(local);
 }
 
 Point Clip::pointerLocal() const {

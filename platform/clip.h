@@ -52,8 +52,6 @@ using PointerHandler = std::function<void(const PointerEvent&)>;
 struct Glow {
   Color color{0, 255, 0, 255};
   double blurX = 8, blurY = 8, strength = 5;
-  int quality = 1;
-  bool inner = false, knockout = false;
 };
 
 /// An axis-aligned rectangle in stage coordinates.
@@ -164,10 +162,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void on(PointerKind kind, const std::string& key, PointerHandler handler);
   void off(PointerKind kind, const std::string& key);
   bool hasListener(PointerKind kind, const std::string& key) const;
-  bool hasAnyListener(PointerKind kind) const;
   /// A callback run on every frame pass while the clip is in the tree, under `key`.
   void onEnterFrame(const std::string& key, std::function<void()> fn);
   void offEnterFrame(const std::string& key);
+  bool hasEnterFrame() const { return !enterFrame_.empty(); }
 
   // --- geometry ---
   /// Local to parent.
@@ -182,24 +180,25 @@ class Clip : public std::enable_shared_from_this<Clip> {
   /// Whether the stage bounds of the two clips intersect.
   bool overlaps(const Clip& other) const;
   Point globalToLocal(Point stagePoint) const;
-  Point localToGlobal(Point local) const;
   /// The pointer position in this clip's coordinates.
   Point pointerLocal() const;
 
-  // --- used by the stage ---
+ private:
+  // The frame pass, pointer dispatch and the root's lifetime belong to the stage; tests put clips
+  // in the tree and click them through ClipProbe (support/clip_probe.h).
+  friend class Stage;
+  friend struct ClipProbe;
+
   void dispatchPointer(const PointerEvent& e);
   void runEnterFrame();
-  bool hasEnterFrame() const { return !enterFrame_.empty(); }
   /// Advances a playing clip one frame (frame pass).
   void advance();
   /// Runs the script bound to the current frame when a binding left it pending.
   void runPendingScript();
   /// Detaches the subtree from the tree; its scripts no longer run.
   void destroy();
-  /// Adds a child at the top of the stacking order (used for the root and by tests).
+  /// Adds a child at the top of the stacking order.
   void addChild(ClipPtr c);
-
- private:
   void arrive(int frame);  // set frame, reconcile children, run the script
   void reconcileChildren(int oldFrame, int newFrame);
   void boundsInto(const Transform& toStage, Rect& acc, bool& any) const;

@@ -94,8 +94,6 @@ void Stage::framePass() {
   for (auto& w : order)
     if (auto c = w.lock(); c && c->alive() && c->hasEnterFrame()) listeners.push_back(c);
   for (auto& c : listeners) c->runEnterFrame();
-
-  if (afterFrame_) afterFrame_();
 }
 
 // --- pointer ---
@@ -168,14 +166,12 @@ bool Stage::handCursorAt(double x, double y) const {
   return t && t->handCursor();
 }
 
-namespace {
-void bubble(Clip* target, PointerKind kind, Point at) {
+void Stage::bubble(Clip* target, PointerKind kind, Point at) {
   std::vector<ClipPtr> chain;
   for (Clip* c = target; c; c = c->parent()) chain.push_back(c->shared_from_this());
   PointerEvent e{kind, target, target, at.x, at.y};
   for (auto& c : chain) c->dispatchPointer(e);
 }
-}  // namespace
 
 void Stage::pointerDown(double x, double y) {
   pointer_ = {x, y};

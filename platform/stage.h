@@ -57,8 +57,6 @@ class Stage {
   void framePass();
   int64_t frameIntervalUs() const;
   uint64_t framesPassed() const { return frames_; }
-  /// Called after every frame pass (the runner's `until`, the window's redraw).
-  void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
 
   // --- pointer ---
   void pointerDown(double x, double y);
@@ -79,11 +77,12 @@ class Stage {
   void warn(const std::string& message);
   const std::vector<std::string>& warnings() const { return warnings_; }
 
-  // --- used by clips ---
-  void addPending(const ClipPtr& clip);
-
  private:
+  friend class Clip;  // a binding to the shown frame leaves its script pending here
+  void addPending(const ClipPtr& clip);
   Clip* deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const;
+  /// Sends an event to `target` and then to each of its ancestors up to the root.
+  static void bubble(Clip* target, PointerKind kind, Point at);
   uint64_t nextFrameIndex() const;
 
   const Library& library_;
@@ -93,7 +92,6 @@ class Stage {
   uint64_t frames_ = 0;
   Point pointer_;
   std::weak_ptr<Clip> pressed_;
-  std::function<void()> afterFrame_;
   std::vector<std::pair<std::string, PointerObserver>> observers_;
   std::vector<std::string> warnings_;
 };

@@ -68,6 +68,11 @@ class MainClass : public ShellPort {
   /// `ins` while `nMc` runs the sequence, else null.
   ClipPtr ADS_SUBCLIP() override;
 
+ private:
+  // The handlers run from the root's frame scripts, clicks, device and ad events. Tests reach
+  // the ad continuation directly through MainClassProbe (support/main_class_probe.h).
+  friend struct MainClassProbe;
+
   // --- screens (frame scripts of the root) ---
   /// Binds the screen scripts at the root's labels "a1" to "a5".
   void GAME_START_FUN();
@@ -180,7 +185,6 @@ class MainClass : public ShellPort {
   /// Exit dialog No: hides the dialog and resumes what it froze.
   void ETween3();
 
- private:
   void LEVEL_FUN(int n);
   /// The clip under the root by instance name (null when the current screen has none).
   ClipPtr rootChild(const std::string& name) const;

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/stage.h"
 #include "support/fake_shell.h"
+#include "support/level_engine_probe.h"
 
 namespace escape::test {
 
@@ -65,6 +66,8 @@ class EngineTest : public ::testing::Test {
   std::map<std::string, Json> recordOf(const std::function<void(LevelState&)>& edit);
 
   LevelEngine& engine() { return *engine_; }
+  /// The controller as the interpreter calls it.
+  ScriptHost& host() { return LevelEngineProbe::host(*engine_); }
   /// A clip by path under the level clip ("Clip1.m2.m2_1.hitMc"), failing the test if missing.
   ClipPtr at(const std::string& path);
   /// A tap at the centre of the clip: press, one frame, release.

@@ -60,13 +60,13 @@ TEST_F(Inventory, PickUpsComeNewestFirstAndTheIconTakesTheFirstSlotWhenItsFlight
 TEST_F(Inventory, AnItemLeavingTheMiddleSendsItsIconHomeAndMovesTheLaterOnesUp) {
   inWorkshop({6, 4, 3});
   ASSERT_TRUE(atSlot(4, 1));
-  engine().OBJECT_SPLICE_FUN(4);
+  host().OBJECT_SPLICE_FUN(4);
   EXPECT_EQ(order(), (std::vector<int>{6, 3}));
   EXPECT_TRUE(atHome(4));
   EXPECT_TRUE(atSlot(6, 0));
   EXPECT_TRUE(atSlot(3, 1));
   EXPECT_EQ(field("OBJECTTAKE_ARR")[4], Json::parse(R"(["", 1])"));  // still taken
-  engine().OBJECT_SPLICE_FUN(8);                                     // not in the order
+  host().OBJECT_SPLICE_FUN(8);                                       // not in the order
   EXPECT_EQ(order(), (std::vector<int>{6, 3}));
 }
 

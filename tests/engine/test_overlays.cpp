@@ -134,7 +134,7 @@ TEST_F(Overlays, TakingWhatACloseUpHoldsRemovesItsItemAtOnceAndTheCloseUpStays) 
   click("PAN_MC.CONT_MC.md5");
   frames(2);
   EXPECT_EQ(hit(6), 1);  // reading the note is the safe's clue
-  engine().IN_WIN_OBJ_FUN();
+  LevelEngineProbe::closeUpCheck(engine());
   EXPECT_EQ(engine().state().GME_ARRAY, std::vector<int>{5});
 }
 

@@ -37,8 +37,9 @@ TEST_F(Scenes, TheArrowsFollowTheTablesAndLeadToTheirScenes) {
   click("LeftBtn");
   frames(1);
   EXPECT_EQ(levelClip->currentLabel(), "a1");
-  EXPECT_TRUE(shownArrows().empty());   // shut in until the door is open
-  engine().BTN_PROC_ARR(*at("UpBtn"));  // the up arrow does nothing, wherever it is
+  EXPECT_TRUE(shownArrows().empty());  // shut in until the door is open
+  LevelEngineProbe::arrowClick(engine(),
+                               *at("UpBtn"));  // the up arrow does nothing, wherever it is
   EXPECT_EQ(levelClip->currentLabel(), "a1");
 }
 
@@ -139,11 +140,11 @@ TEST_F(Scenes, AReopenedSpotIsArmedAtOnceWithNoViewOpenElseWhenTheViewCloses) {
   click("DownBtn");
   frames(1);
   EXPECT_TRUE(armed("Clip3.m14"));
-  engine().setCompleteFlag(14, 1);
-  engine().rearmScene();
+  host().setCompleteFlag(14, 1);
+  host().rearmScene();
   EXPECT_FALSE(armed("Clip3.m14"));
-  engine().setCompleteFlag(14, 0);
-  engine().rearmScene();
+  host().setCompleteFlag(14, 0);
+  host().rearmScene();
   EXPECT_TRUE(armed("Clip3.m14"));  // a re-arm with no view open arms it at once
 }
 

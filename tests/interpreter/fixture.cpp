@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/clip_probe.h"
+
 namespace escape::test {
 namespace {
 
@@ -322,7 +324,7 @@ void Room::open(int n) {
 void Room::click(const ClipPtr& c) {
   ASSERT_TRUE(c);
   if (host->locked) return;
-  c->dispatchPointer({PointerKind::Click, c.get(), c.get(), 0, 0});
+  ClipProbe::dispatch(*c, {PointerKind::Click, c.get(), c.get(), 0, 0});
 }
 
 void Room::drop(const ClipPtr& target, int flag) {

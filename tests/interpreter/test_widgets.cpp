@@ -98,8 +98,6 @@ TEST_F(Widgets, test_order_glow_holds_the_lock_for_300_ms) {
   EXPECT_EQ(g.blurX, 8);
   EXPECT_EQ(g.blurY, 8);
   EXPECT_EQ(g.strength, 5);
-  EXPECT_EQ(g.quality, 1);
-  EXPECT_FALSE(g.inner || g.knockout);
   EXPECT_TRUE(host->locked);
   EXPECT_EQ(runner->field("Z17_ORDER_CLIP"), Json(c1->path()));
   EXPECT_EQ(field("Z17_CLICK_COUNT"), 1);

@@ -6,6 +6,7 @@
 
 #include "platform/clip.h"
 #include "platform/stage.h"
+#include "support/clip_probe.h"
 
 namespace escape {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(Timeline, test_a_pending_script_may_stop_a_clip_that_was_played_on) {
   // The curtain pattern: bound while on "a1", played from "a2" at once; the "a1" script must not
   // run afterwards and stop it.
   ClipPtr c = stage->instantiate("Kid");
-  root->addChild(c);
+  ClipProbe::addChild(*root, c);
   bool stopped = false;
   c->setFrameScript(1, [&] {
     stopped = true;
@@ -145,8 +146,8 @@ TEST_F(Timeline, test_playing_clip_runs_every_entered_frame_and_loops) {
 TEST_F(Timeline, test_new_clips_stand_on_frame_one_stopped_unless_autoplay) {
   ClipPtr still = stage->instantiate("Kid");
   ClipPtr player = stage->instantiate("Player");
-  root->addChild(still);
-  root->addChild(player);
+  ClipProbe::addChild(*root, still);
+  ClipProbe::addChild(*root, player);
   EXPECT_FALSE(still->isPlaying());
   EXPECT_TRUE(player->isPlaying());
   stage->framePass();

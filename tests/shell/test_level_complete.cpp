@@ -1,5 +1,6 @@
 // The level-complete sequence `nMc` / `ins` and its two ends.
 #include "shell_fixture.h"
+#include "support/main_class_probe.h"
 
 namespace escape::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(LevelComplete, test_off_android_the_sequence_ends_at_ins_a4_with_the_fina
   EXPECT_TRUE(clip("nMc")->visible());
   // Ended: no continuation may end the level a second time.
   EXPECT_FALSE(flags().FinalAdShow);
-  shell->FinalPlayGoFun();
+  MainClassProbe::finalPlayGo(*shell);
   EXPECT_EQ(count("REMOVE_LIST 1"), 1);
   EXPECT_TRUE(ads.calls().empty());
 }
