@@ -167,8 +167,8 @@ TEST_F(Lifecycle, FromTheEscapeToTheFinalPageInputStaysLockedAndNoArrowShows) {
     EXPECT_TRUE(locked());
   };
   held();
-  engine().EnabledFunc();  // a script's release, a flight's end
-  engine().BTN_VISIBLE_FUN();
+  host().EnabledFunc();  // a script's release, a flight's end
+  host().BTN_VISIBLE_FUN();
   held();
   engine().REMOVE_LIST();
   engine().FINAL_PAGE_FUN();
@@ -176,8 +176,8 @@ TEST_F(Lifecycle, FromTheEscapeToTheFinalPageInputStaysLockedAndNoArrowShows) {
   click("again_btn");
   frames(1);
   newGame();  // the next game locks and releases as ever
-  engine().DisabledFunc();
-  engine().EnabledFunc();
+  host().DisabledFunc();
+  host().EnabledFunc();
   EXPECT_FALSE(locked());
 }
 
