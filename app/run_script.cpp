@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/json_limits.h"
+
 namespace escape::run {
 
 namespace {
@@ -167,33 +169,10 @@ bool valueShape(const Json& v) {
   return true;
 }
 
-// How deep lists nest in a value written as JSON, outside its texts.
-int nesting(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inText = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inText) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inText = false;
-    } else if (c == '"') {
-      inText = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
-// Tables nest two deep; far deeper is a mistake, and is refused before it costs the stack.
 constexpr int kMaxNesting = 16;
 
 Json value(std::string_view text) {
-  if (nesting(text) > kMaxNesting)
+  if (!Json_depthWithin(text, kMaxNesting))
     throw Bad{"bad value: lists nest more than " + std::to_string(kMaxNesting) + " deep"};
   Json v = Json::parse(text, nullptr, false);
   if (v.is_discarded() || !valueShape(v))

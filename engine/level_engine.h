@@ -23,6 +23,7 @@
 
 #include "engine/level_tables.h"
 #include "engine/save_record.h"
+#include "engine/saved_game.h"
 #include "engine/script_host.h"
 #include "engine/shell_port.h"
 #include "engine/use_rule.h"
@@ -224,7 +225,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void initialValues();
   RecordShape recordShape() const;
   /// The record of the store, or nothing (with one warning when it is damaged).
-  std::optional<LevelState> storedRecord();
+  std::optional<LevelState> storedRecord() { return GAME_SO.read(recordShape()); }
   void startTimers();
   void stopTimer(TimerId& id);
   /// `Clip<k>` on the level clip's scene k.
@@ -248,7 +249,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   ShellPort& shell_;
   LevelTables tables_;
   std::unique_ptr<ScriptRunner> runner_;
-  LocalStore& GAME_SO;
+  SavedGame GAME_SO;
   std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
   std::string networkKey_, pointerKey_;  // keys of this controller's platform listeners
 

@@ -118,21 +118,16 @@ void LevelEngine::GAME_RESET_FUN() {
 }
 
 RecordShape LevelEngine::recordShape() const {
-  return {tables_.sameHitKey, tables_.sceneCount(),
-          tables_.GME_TOTAL,  tables_.completeCount,
-          tables_.hitCount,   static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
-}
-
-std::optional<LevelState> LevelEngine::storedRecord() {
-  std::string fault;
-  std::optional<LevelState> record = SaveRecord_read(GAME_SO, recordShape(), fault);
-  if (!fault.empty())
-    warn("store " + tables_.store + ": the saved game cannot be used and counts as none: " + fault);
-  return record;
+  RecordShape shape{tables_.sameHitKey, tables_.sceneCount(),
+                    tables_.GME_TOTAL,  tables_.completeCount,
+                    tables_.hitCount,   static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
+  for (const SceneTable& scene : tables_.scenes)
+    shape.zoomRanges.emplace_back(scene.first, scene.last);
+  return shape;
 }
 
 void LevelEngine::SAVE_FUN() {
-  GAME_SO.writeRecord(SaveRecord_write(st, tables_.sameHitKey));
+  GAME_SO.write(SaveRecord_write(st, tables_.sameHitKey));
 }
 
 bool LevelEngine::LOAD_FUN() {

@@ -105,6 +105,12 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
                   " item numbers"};
   for (const Json& e : order) s.GME_ARRAY.push_back(integer(e, "GME_ARRAY", 1, shape.GME_TOTAL));
 
+  if (s.GME_TOPCOUNT != 0 && static_cast<size_t>(s.GME_FRAME - 1) <= shape.zoomRanges.size()) {
+    auto [first, last] = shape.zoomRanges[s.GME_FRAME - 2];
+    if (s.GME_TOPCOUNT < first || s.GME_TOPCOUNT > last)
+      throw Damaged{"\"GME_TOPCOUNT\" " + std::to_string(s.GME_TOPCOUNT) +
+                    " is no zoom spot of the scene on frame " + std::to_string(s.GME_FRAME)};
+  }
   s.COMPLETE_ARR = flags(r.at("COMPLETE_ARR"), "COMPLETE_ARR", shape.completeCount);
   s.HIT_ID_ARR = flags(r.at("HIT_ID_ARR"), "HIT_ID_ARR", shape.hitCount);
   s.OBJECTTAKE_ARR.assign(shape.GME_TOTAL + 1, 0);
@@ -112,6 +118,13 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
     table(e, "OBJECTTAKE_ARR entry " + std::to_string(i), 1,
           [&](const Json& f, size_t) { s.OBJECTTAKE_ARR[i] = flag(f, "OBJECTTAKE_ARR"); });
   });
+  std::set<int> held;
+  for (int item : s.GME_ARRAY) {
+    if (!held.insert(item).second)
+      throw Damaged{"\"GME_ARRAY\" holds item " + std::to_string(item) + " twice"};
+    if (s.OBJECTTAKE_ARR[item] != 1)
+      throw Damaged{"\"GME_ARRAY\" holds item " + std::to_string(item) + ", which was never taken"};
+  }
   s.ZOOM_COMPLETE_ARR.assign(shape.criteriaRows + 1, {});
   table(r.at("ZOOM_COMPLETE_ARR"), "ZOOM_COMPLETE_ARR", shape.criteriaRows,
         [&](const Json& row, size_t n) {

@@ -1,13 +1,16 @@
 // The save record of a level: the seventeen keys a save writes into the level's local store and
 // a load reads back. Tables are stored whole, with the empty text "" at their placeholders.
-// A store whose content is not the seventeen keys with their types and table sizes holds no
-// usable record; the reader says what is wrong so the caller can warn once.
+// A store whose content is not the seventeen keys with their types and table sizes, or whose
+// values contradict each other or the level's tables (an item held twice or held but never
+// taken, an open zoom spot that is not in the saved scene), holds no usable record; the reader
+// says what is wrong so the caller can warn once.
 #pragma once
 
 #include <array>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/store.h"
@@ -44,6 +47,9 @@ struct RecordShape {
   int completeCount = 0;
   int hitCount = 0;
   int criteriaRows = 0;
+  /// The zoom spots of scene k at k - 1 (first..last, empty when last < first): a record whose
+  /// GME_TOPCOUNT is not 0 must name one of the spots of its scene.
+  std::vector<std::pair<int, int>> zoomRanges;
 };
 
 /// A list with the placeholder "" at 0 and entries 1.. of `v`.

@@ -224,4 +224,9 @@ void Stage::warn(const std::string& message) {
   std::cerr << "warning: " << message << "\n";
 }
 
+void Stage::showNotice(const std::string& line, const std::string& detail) {
+  if (notice_.empty()) std::cerr << "warning: " << detail << "\n";
+  notice_ = line;
+}
+
 }  // namespace escape

@@ -77,6 +77,13 @@ class Stage {
   void warn(const std::string& message);
   const std::vector<std::string>& warnings() const { return warnings_; }
 
+  /// A trouble the player must know of (progress that could not be saved): one line that the
+  /// renderer shows over the top of the stage until it is cleared. `detail` goes to stderr when
+  /// the notice first shows, so a trouble that lasts is reported once.
+  void showNotice(const std::string& line, const std::string& detail);
+  void clearNotice() { notice_.clear(); }
+  const std::string& notice() const { return notice_; }
+
  private:
   friend class Clip;  // a binding to the shown frame leaves its script pending here
   void addPending(const ClipPtr& clip);
@@ -94,6 +101,7 @@ class Stage {
   std::weak_ptr<Clip> pressed_;
   std::vector<std::pair<std::string, PointerObserver>> observers_;
   std::vector<std::string> warnings_;
+  std::string notice_;
 };
 
 }  // namespace escape

@@ -1,6 +1,8 @@
 // A local persistent key-value store opened by name. Values are JSON (numbers, Booleans, texts
 // and nested lists). Writing a record replaces every key at once: the store holds the old record
-// or the new one, never a mix.
+// or the new one, never a mix. Any operation may throw std::runtime_error when the storage
+// fails (a damaged or read-only file); the game treats a failed read as no record and a failed
+// write as a save to try again.
 #pragma once
 
 #include <map>

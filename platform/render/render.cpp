@@ -199,6 +199,14 @@ struct Renderer::Impl {
     for (const ClipPtr& child : c.children()) clip(*child, t);
     if (sym.clip) list.popCut();
   }
+
+  // The stage's notice: white text on a dark red band across the top, over everything.
+  void notice(const std::string& line, double stageW) {
+    constexpr double kBand = 26;
+    list.fill({0, 0, stageW * sx, kBand * sy}, nullptr, {110, 16, 16, 255});
+    drawText(line, 8, 0, stageW - 16, kBand, 16, Color{255, 255, 255, 255}, Align::Left,
+             Transform{sx, 0, 0, sy, 0, 0});
+  }
 };
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath)
@@ -218,6 +226,7 @@ void Renderer::draw(const Stage& stage, int outW, int outH, SDL_Surface* target)
   d.list.fill({0, 0, static_cast<double>(outW), static_cast<double>(outH)}, nullptr,
               {0, 0, 0, 255});
   if (ClipPtr root = stage.root()) d.clip(*root, Transform{d.sx, 0, 0, d.sy, 0, 0});
+  if (!stage.notice().empty()) d.notice(stage.notice(), stage.width());
   d.list.cull();
   d.list.send(d.sdl, target);
   d.text.endFrame();

@@ -2,7 +2,8 @@
 //
 // Draws every visible clip of the display tree: its shapes on the shown frame, its text fields
 // with the bundled font, its children in stacking order, with position, rotation and scale, and
-// the glow of a highlighted clip. The stage (800 x 480) is stretched to the output size on both
+// the glow of a highlighted clip, then the stage's notice line, if any, across the top. The stage
+// (800 x 480) is stretched to the output size on both
 // axes independently.
 #pragma once
 

@@ -15,19 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json_limits.h"
+#include "platform/store/store_file.h"
+
 namespace escape {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 2000;
-
-// Settings and schema, run once per connection. WAL with FULL syncs the log on every commit.
-constexpr const char* kSetUp =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;"
-    "CREATE TABLE IF NOT EXISTS entries("
-    " store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
-    " PRIMARY KEY(store, key)) WITHOUT ROWID;";
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& path, std::string_view what) {
   throw std::runtime_error(std::string(what) + " " + path + ": " + sqlite3_errmsg(db));
@@ -88,8 +81,10 @@ std::string_view ColumnText(sqlite3_stmt* s, int column) {
   return {text, static_cast<size_t>(sqlite3_column_bytes(s, column))};
 }
 
-// A value that is not JSON (written by something else, or damaged) reads as absent.
+// A value that is not JSON (written by something else, or damaged) reads as absent, as does one
+// nested deeper than any record is.
 std::optional<Json> ParseValue(std::string_view text) {
+  if (!Json_depthWithin(text)) return std::nullopt;
   Json v = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (v.is_discarded()) return std::nullopt;
   return v;
@@ -101,7 +96,7 @@ struct Database {
   Connection connection;
   // Statements after the connection, so that they are finalized before it closes.
   std::unique_ptr<Statement> begin, commit, rollback, removeAll, insert, count, selectOne,
-      selectAll;
+      selectAll, checkpoint;
 
   explicit Database(const std::string& dataDir);
   sqlite3* db() const { return connection.db; }
@@ -168,9 +163,13 @@ class SqliteStore : public LocalStore {
     db_.removeAll->run({name_});
     for (const auto& [key, text] : rows) db_.insert->run({name_, key, text});
     t.commit();
+    db_.checkpoint->run({});
   }
 
-  void clear() override { db_.removeAll->run({name_}); }
+  void clear() override {
+    db_.removeAll->run({name_});
+    db_.checkpoint->run({});
+  }
 
  private:
   Database& db_;
@@ -187,18 +186,7 @@ struct SqliteStores::Impl {
 
 Database::Database(const std::string& dataDir)
     : path((std::filesystem::path(dataDir) / "stores.db").string()) {
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec)
-    throw std::runtime_error("cannot open " + path + ": cannot create " + dataDir + ": " +
-                             ec.message());
-  if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK)
-    Fail(connection.db, path, "cannot open");
-  sqlite3_extended_result_codes(db(), 1);
-  sqlite3_busy_timeout(db(), kBusyTimeoutMs);
-  if (sqlite3_exec(db(), kSetUp, nullptr, nullptr, nullptr) != SQLITE_OK)
-    Fail(db(), path, "cannot open");
+  connection.db = StoreFile_open(dataDir, path);
   auto prepare = [&](const char* sql) { return std::make_unique<Statement>(db(), path, sql); };
   begin = prepare("BEGIN IMMEDIATE");
   commit = prepare("COMMIT");
@@ -208,6 +196,7 @@ Database::Database(const std::string& dataDir)
   count = prepare("SELECT count(*) FROM entries WHERE store = ?1");
   selectOne = prepare("SELECT value FROM entries WHERE store = ?1 AND key = ?2");
   selectAll = prepare("SELECT key, value FROM entries WHERE store = ?1");
+  checkpoint = prepare("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 SqliteStores::SqliteStores(const std::string& dataDir) : impl_(std::make_unique<Impl>(dataDir)) {}

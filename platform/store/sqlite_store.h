@@ -1,15 +1,21 @@
 // Local stores kept in SQLite: one database file, `<dataDir>/stores.db`, with one table row per
 // (store, key) and the value as JSON text.
 //
-// A record write replaces every key of a store in one transaction with a durable commit
-// (synchronous FULL), so after a crash a store holds the old record or the new one, whole.
-// The database runs in WAL mode: a commit then costs one sync of the log, where the rollback
-// journal needs several (journal, database, directory); both keep a commit all-or-nothing.
+// A record write replaces every key of a store in one transaction, so after a crash a store
+// holds the old record or the new one, whole. The database runs in WAL mode and each write and
+// clear is checkpointed into the database file before it returns: the log is synced, the pages
+// are copied into the file and the file is synced (synchronous NORMAL syncs at exactly these
+// points). So the record is durable on return, and the file alone holds it: a lost or deleted
+// -wal file loses nothing that was written.
 //
-// Reading: a value that does not parse as JSON reads as absent (`get` gives nothing, `all`
-// leaves it out) but still counts in `size`, so a damaged record does not look complete.
-// Errors: opening and writing throw std::runtime_error naming the database path and SQLite's
-// message; a failed write is rolled back and leaves the previous record as it was.
+// Opening: a damaged or foreign stores file is moved aside and a fresh one made (store_file.h).
+// Reading: a value that does not parse as JSON, or nests deeper than kJsonMaxDepth, reads as
+// absent (`get` gives nothing, `all` leaves it out) but still counts in `size`, so a damaged
+// record does not look complete.
+// Errors: a data directory that cannot be written throws std::runtime_error at opening; later a
+// read or write that SQLite fails (a page damaged or the file made read-only while the game
+// runs) throws std::runtime_error naming the database path and SQLite's message; a failed write
+// is rolled back and leaves the previous record as it was.
 // One process, one thread; a busy timeout covers a second connection to the same file.
 #pragma once
 

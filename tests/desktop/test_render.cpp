@@ -193,6 +193,22 @@ TEST_P(Canvas, test_glow_draws_a_green_halo_around_the_clip) {
   EXPECT_EQ(at(700, 225), kRed);    // and the clip still shows on top
 }
 
+TEST_P(Canvas, test_a_notice_shows_as_a_readable_line_across_the_top) {
+  draw();
+  EXPECT_EQ(inked(0, 0, 800, 26), 0);
+  stage->showNotice("Your progress could not be saved.", "detail");
+  draw();
+  EXPECT_EQ(at(790, 3), (Color{110, 16, 16, 255}));  // the band
+  int white = 0;                                     // and the text on it, light on dark
+  for (int x = 8; x < 400; ++x)
+    for (int y = 0; y < 26; ++y) white += at(x, y).r > 200 && at(x, y).g > 200;
+  EXPECT_GT(white, 100);
+  EXPECT_TRUE(isGround(400, 40));
+  stage->clearNotice();
+  draw();
+  EXPECT_EQ(inked(0, 0, 800, 26), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fills, Canvas, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "straight" : "through_sdl"; });
 

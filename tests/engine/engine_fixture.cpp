@@ -1,5 +1,7 @@
 #include "tests/engine/engine_fixture.h"
 
+#include <stdexcept>
+
 #include "engine/level_tables.h"
 
 namespace escape::test {
@@ -19,19 +21,36 @@ constexpr const char* kRoot = R"({
 })";
 }  // namespace
 
+void MemoryStore::mayFail() const {
+  if (failing) throw std::runtime_error("disk I/O error");
+}
+
+int MemoryStore::size() {
+  mayFail();
+  return static_cast<int>(data.size()) + unreadable;
+}
+
+std::map<std::string, Json> MemoryStore::all() {
+  mayFail();
+  return data;
+}
+
 std::optional<Json> MemoryStore::get(const std::string& key) {
+  mayFail();
   auto it = data.find(key);
   if (it == data.end()) return std::nullopt;
   return it->second;
 }
 
 void MemoryStore::writeRecord(const std::map<std::string, Json>& record) {
+  mayFail();
   data = record;
   unreadable = 0;
   ++writes;
 }
 
 void MemoryStore::clear() {
+  mayFail();
   data.clear();
   unreadable = 0;
 }

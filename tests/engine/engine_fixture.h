@@ -19,18 +19,23 @@
 
 namespace escape::test {
 
-/// A local store in memory; `unreadable` values count in the size but are not read back.
+/// A local store in memory; `unreadable` values count in the size but are not read back. While
+/// `failing`, every operation throws as a store whose file is damaged or read-only does.
 class MemoryStore : public LocalStore {
  public:
-  int size() override { return static_cast<int>(data.size()) + unreadable; }
+  int size() override;
   std::optional<Json> get(const std::string& key) override;
-  std::map<std::string, Json> all() override { return data; }
+  std::map<std::string, Json> all() override;
   void writeRecord(const std::map<std::string, Json>& record) override;
   void clear() override;
 
   std::map<std::string, Json> data;
   int unreadable = 0;
   int writes = 0;
+  bool failing = false;
+
+ private:
+  void mayFail() const;
 };
 
 class MemoryStores : public StoreProvider {

@@ -2,6 +2,8 @@
 // their types and table sizes counts as no record, with one warning, and breaks nothing.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "tests/engine/engine_fixture.h"
@@ -12,7 +14,7 @@ namespace {
 using SaveRecord = EngineTest;
 
 RecordShape testShape() {
-  return {"SAME_HIT_ARR", 3, 9, 16, 23, 15};
+  return {"SAME_HIT_ARR", 3, 9, 16, 23, 15, {{1, 4}, {6, 9}, {11, 14}}};
 }
 
 TEST_F(SaveRecord, ASaveWritesTheSeventeenKeysWithTablesWhole) {
@@ -49,11 +51,12 @@ TEST_F(SaveRecord, WhatASaveWritesReadsBackUnchanged) {
   std::map<std::string, Json> written = recordOf([](LevelState& s) {
     s.HIT_ID_ARR[5] = 1;
     s.OBJECTTAKE_ARR[2] = 1;
+    s.OBJECTTAKE_ARR[7] = 1;
     s.GME_ARRAY = {2, 7};
     s.GME_BTNARR[2][1] = 1;
     s.Score = 1234;
     s.TIMECNT = 17;
-    s.GME_TOPCOUNT = 3;
+    s.GME_TOPCOUNT = 12;
     s.GME_ID = 2;
     s.GME_FRAME = 4;
   });
@@ -92,6 +95,18 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
          r["GME_ARRAY"] = {3, 99};
        }},
       {"criteria rows one short", [](auto& r) { r["ZOOM_COMPLETE_ARR"].erase(15); }},
+      // Well-formed, but no play of the level could have written it.
+      {"an item held three times",
+       [](auto& r) {
+         r["OBJECTTAKE_ARR"][3][1] = 1;
+         r["GME_ARRAY"] = {3, 3, 3};
+       }},
+      {"an item held but never taken", [](auto& r) { r["GME_ARRAY"] = {5}; }},
+      {"a zoom spot of another scene open",
+       [](auto& r) {
+         r["GME_FRAME"] = 3;  // scene a2: spots 6 to 9
+         r["GME_TOPCOUNT"] = 2;
+       }},
       {"a table that is not a list", [](auto& r) { r["COMPLETE_ARR"] = Json::object(); }},
   };
   std::map<std::string, Json> good = recordOf([](LevelState&) {});
@@ -164,6 +179,39 @@ TEST_F(SaveRecord, GameCompleteInARecordStopsItFromBeingOfferedButItIsLoaded) {
   EXPECT_EQ(field("Score"), 77);  // loaded, then the reset leaves score alone
   EXPECT_EQ(field("GameComplete"), false);
   EXPECT_TRUE(stage->warnings().empty());
+}
+
+// Storage that fails during play (a damaged page, the file made read-only) stops nothing.
+TEST_F(SaveRecord, ASaveTheStoreFailsKeepsPlayGoingSaysSoOnceAndIsTriedAgain) {
+  newGame();
+  store().failing = true;
+  testing::internal::CaptureStderr();
+  engine().SAVE_FUN();
+  engine().SAVE_FUN();
+  frames(2);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(stage->notice().find("could not be saved"), std::string::npos) << stage->notice();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("battle1"), std::string::npos) << err;
+  EXPECT_NE(err.find("disk I/O error"), std::string::npos) << err;
+  EXPECT_EQ(store().writes, 0);
+
+  store().failing = false;
+  engine().SAVE_FUN();
+  EXPECT_EQ(store().data.size(), 17u);
+  EXPECT_EQ(stage->notice(), "");
+}
+
+TEST_F(SaveRecord, AStoreThatCannotBeReadHoldsNoRecordAndPlayStarts) {
+  store().data = recordOf([](LevelState& s) { s.Score = 500; });
+  store().failing = true;
+  create();
+  EXPECT_EQ(at("LOADBTN")->currentFrame(), 1);
+  ASSERT_FALSE(stage->warnings().empty());
+  EXPECT_NE(stage->warnings()[0].find("cannot be read"), std::string::npos);
+  newGame();  // the clear of a new game fails too, and play starts all the same
+  EXPECT_EQ(levelClip->currentLabel(), "a1");
+  EXPECT_FALSE(stage->notice().empty());
 }
 
 }  // namespace

@@ -1,38 +1,18 @@
 // The local store in SQLite: values come back as written, a record write replaces the whole
-// store, stores sharing the file stay apart, bad files and failed writes lose nothing.
-#include <sqlite3.h>
-
-#include <fstream>
-#include <iterator>
+// store, stores sharing the file stay apart, unreadable values and failed writes lose nothing.
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
+#include "tests/store/store_files.h"
 
 namespace escape {
 namespace {
 
 using Record = std::map<std::string, Json>;
-
-// Runs `sql` on the database file through a connection of its own (to damage or rig it).
-void RunSql(const std::string& dbPath, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
-// The file's bytes; empty when it is not a regular file.
-std::string ReadFile(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) return {};
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::RunSql;
 
 // The type as the game reads it: 0 stays an integer, 1.0 stays a float.
 std::string Kind(const Json& v) {
@@ -176,41 +156,6 @@ TEST_F(StoreTest, FailedWriteKeepsThePreviousRecord) {
   RunSql(dbPath(), "DROP TRIGGER refuse;");
   store.writeRecord({{"poison", 0}});
   EXPECT_EQ(store.all(), (Record{{"poison", 0}}));
-}
-
-TEST_F(StoreTest, UnopenableFileThrowsNamingItAndLosesNothing) {
-  struct Case {
-    const char* what;
-    void (*prepare)(const std::filesystem::path& dataDir);
-  };
-  const Case cases[] = {
-      {"data directory is a file",
-       [](const std::filesystem::path& d) { std::ofstream(d) << "plain file"; }},
-      {"database is a directory",
-       [](const std::filesystem::path& d) {
-         std::filesystem::create_directories(d / "stores.db");
-       }},
-      {"database is not a database",
-       [](const std::filesystem::path& d) {
-         std::filesystem::create_directories(d);
-         std::ofstream(d / "stores.db") << std::string(4096, 'x');
-       }},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::filesystem::path dataDir = dir.path() / ("case" + std::to_string(n++));
-    c.prepare(dataDir);
-    const std::string dbFile = (dataDir / "stores.db").string();
-    const std::string contents = ReadFile(dbFile);
-    try {
-      SqliteStores stores(dataDir.string());
-      ADD_FAILURE() << "opened";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(dbFile), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(ReadFile(dbFile), contents);
-  }
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Damaged stores files: each damage a phone's storage or a person can do to `stores.db` either
+// moves the file aside and starts with empty stores (warning of both paths), or, once open, makes
+// writes fail with an error the game can survive; only a data directory that cannot be written
+// stops the start. Nothing written before a kill is lost when the -wal file goes.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/json_limits.h"
+#include "platform/store/sqlite_store.h"
+#include "platform/temp_dir.h"
+#include "tests/store/store_files.h"
+
+namespace escape::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Record = std::map<std::string, Json>;
+
+const Record kRecord = {{"Score", 140}, {"HIT_ID_ARR", {"", 0, 1, 1, 0}}};
+
+// A data directory holding a stores file with kRecord in "battle1".
+void SavedDir(const fs::path& dir) {
+  SqliteStores stores(dir.string());
+  stores.open("battle1").writeRecord(kRecord);
+}
+
+// A list nested `depth` deep.
+std::string Nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+fs::path AsideFile(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with("stores.db.damaged-")) return e.path();
+  return {};
+}
+
+bool Root() {
+  return geteuid() == 0;  // file modes do not hold back root
+}
+
+TEST(DamagedStore, AFileThatCannotBeUsedIsMovedAsideAndPlayStartsWithNoSaves) {
+  struct Case {
+    const char* damage;
+    std::function<void(const fs::path& db)> apply;
+  };
+  const Case cases[] = {
+      {"garbage", [](const fs::path& db) { WriteFile(db, std::string(4096, 'x')); }},
+      {"a bad header",
+       [](const fs::path& db) {
+         std::string bytes = ReadFile(db);
+         bytes.replace(0, 16, "not a database!!");
+         WriteFile(db, bytes);
+       }},
+      {"a truncated file",
+       [](const fs::path& db) {
+         RunSql(db.string(),
+                "CREATE TABLE padding(x); INSERT INTO padding"
+                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                " WHERE i < 2000) SELECT randomblob(100) FROM n;"
+                " DROP TABLE padding;");
+         RunSql(db.string(), "INSERT INTO entries VALUES ('battle2', 'late', '1')");
+         std::string bytes = ReadFile(db);
+         WriteFile(db, bytes.substr(0, bytes.size() / 2 + 100));
+       }},
+      {"a corrupt page",
+       [](const fs::path& db) {
+         std::string bytes = ReadFile(db);
+         ASSERT_GE(bytes.size(), 8192u);
+         bytes.replace(4096, 4096, std::string(4096, '\x5a'));  // the entries table's page
+         WriteFile(db, bytes);
+       }},
+      {"a directory in its place",
+       [](const fs::path& db) {
+         fs::remove(db);
+         fs::create_directories(db / "inside");
+       }},
+      {"another program's tables",
+       [](const fs::path& db) {
+         fs::remove(db);
+         RunSql(db.string(), "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);");
+       }},
+      {"an entries table of another form",
+       [](const fs::path& db) {
+         fs::remove(db);
+         RunSql(db.string(), "CREATE TABLE entries(k TEXT, v BLOB);");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    TempDir dir;
+    SavedDir(dir.path());
+    const fs::path db = dir.path() / "stores.db";
+    c.apply(db);
+    const std::string damaged = ReadFile(db);
+
+    testing::internal::CaptureStderr();
+    SqliteStores stores(dir.path().string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    LocalStore& store = stores.open("battle1");
+    EXPECT_EQ(store.size(), 0);
+
+    const fs::path aside = AsideFile(dir.path());
+    ASSERT_FALSE(aside.empty()) << "nothing moved aside; stderr: " << err;
+    EXPECT_TRUE(ReadFile(aside) == damaged) << "the damaged file is not kept as it was";
+    EXPECT_NE(err.find(db.string()), std::string::npos) << err;
+    EXPECT_NE(err.find(aside.string()), std::string::npos) << err;
+
+    store.writeRecord(kRecord);  // the fresh file takes saves
+    EXPECT_EQ(SqliteStores(dir.path().string()).open("battle1").all(), kRecord);
+  }
+}
+
+TEST(DamagedStore, AGoodFileIsNotMovedAside) {
+  TempDir dir;
+  SavedDir(dir.path());
+  RunSql(dir / "stores.db",
+         "CREATE INDEX by_value ON entries(value);"
+         "CREATE TRIGGER noop AFTER INSERT ON entries BEGIN SELECT 1; END;");
+  EXPECT_EQ(SqliteStores(dir.path().string()).open("battle1").all(), kRecord);
+  EXPECT_TRUE(AsideFile(dir.path()).empty());
+}
+
+TEST(DamagedStore, AValueNestedDeeperThanAnyRecordReadsAsAbsent) {
+  TempDir dir;
+  SavedDir(dir.path());
+  const std::string deep = Nested(200000);
+  const std::string sql = "INSERT INTO entries VALUES ('battle1', 'GME_ARRAY', '" + deep +
+                          "'), ('battle1', 'fine', '" + Nested(kJsonMaxDepth) + "')";
+  RunSql(dir / "stores.db", sql.c_str());
+  SqliteStores stores(dir.path().string());
+  LocalStore& store = stores.open("battle1");
+  EXPECT_FALSE(store.get("GME_ARRAY"));
+  EXPECT_TRUE(store.get("fine"));
+  Record all = store.all();
+  EXPECT_FALSE(all.count("GME_ARRAY"));
+  EXPECT_EQ(store.size(), 4);  // still counted: the record is not whole
+}
+
+TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
+  TempDir dir, copy;
+  const fs::path db = dir.path() / "stores.db", copied = copy.path() / "stores.db";
+  SqliteStores stores(dir.path().string());
+  LocalStore& one = stores.open("battle1");
+  LocalStore& two = stores.open("battle2");
+  one.writeRecord(kRecord);
+  two.writeRecord({{"Score", 1}});
+  two.clear();
+  // The files as a kill would leave them, less the -wal file.
+  fs::copy_file(db, copied);
+  SqliteStores reopened(copy.path().string());
+  EXPECT_EQ(reopened.open("battle1").all(), kRecord);
+  EXPECT_EQ(reopened.open("battle2").size(), 0);
+}
+
+TEST(DamagedStore, AReadOnlyFileIsReadAndRefusesSaves) {
+  if (Root()) GTEST_SKIP() << "run as root: file modes do not apply";
+  TempDir dir;
+  SavedDir(dir.path());
+  fs::permissions(dir.path() / "stores.db", fs::perms::owner_read | fs::perms::group_read);
+  SqliteStores stores(dir.path().string());
+  LocalStore& store = stores.open("battle1");
+  EXPECT_EQ(store.all(), kRecord);
+  EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
+  EXPECT_TRUE(AsideFile(dir.path()).empty());
+}
+
+TEST(DamagedStore, ADataDirectoryThatCannotBeWrittenStopsTheStartSayingSo) {
+  TempDir dir;
+  std::vector<std::pair<const char*, fs::path>> cases;
+  const fs::path file = dir.path() / "a-file";
+  WriteFile(file, "plain file");
+  cases.emplace_back("a file", file);
+  cases.emplace_back("below a file", file / "data");
+  const fs::path locked = dir.path() / "locked";
+  if (!Root()) {
+    SavedDir(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    cases.emplace_back("a read-only directory", locked);
+  }
+  for (const auto& [what, dataDir] : cases) {
+    SCOPED_TRACE(what);
+    try {
+      SqliteStores stores(dataDir.string());
+      ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(dataDir.string() + " cannot be written"), std::string::npos) << m;
+    }
+  }
+  if (!Root()) fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(ReadFile(file), "plain file");
+}
+
+}  // namespace
+}  // namespace escape::test
