@@ -1,6 +1,7 @@
 #include "engine/content_needs.h"
 
 #include "engine/use_rule.h"
+#include "platform/content_band.h"
 
 namespace escape {
 
@@ -80,6 +81,16 @@ std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& t, const std::st
     }
   }
   return needs;
+}
+
+bool Engine_isControl(const std::string& name) {
+  for (const char* c :
+       {"LOADBTN",   "Play_level", "rateBtn", "again_btn", "NextLevel", "okBtn",     "RightBtn",
+        "LeftBtn",   "UpBtn",      "DownBtn", "CloseBtn",  "HINT_BTN",  "watch_vid", "HOME_BTN",
+        "hmeYesBtn", "hmeNoBtn",   "Up_Arr",  "Down_Arr",  "clickmc",   "hitMc"})
+    if (name == c) return true;
+  return Name_numbered(name, "md") || Name_numbered(name, "nn") || Name_numbered(name, "m") ||
+         Name_numbered(name, "c") || Name_numbered(name, "obj", "_0");
 }
 
 }  // namespace escape

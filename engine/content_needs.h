@@ -14,4 +14,8 @@ namespace escape {
 std::vector<ContentNeed> Engine_contentNeeds(const LevelTables& tables,
                                              const std::string& levelPath);
 
+/// Whether the engine or a level's scripts take pointer input on clips of this instance name: a
+/// tap, a press or a drop onto it (the inventory's slots count: they receive the icons).
+bool Engine_isControl(const std::string& name);
+
 }  // namespace escape

@@ -318,10 +318,14 @@ void Clip::runEnterFrame() {
     if (alive_) fn();
 }
 
-Transform Clip::localTransform() const {
-  double r = rotation_ * kPi / 180.0;
+Transform Transform_placed(double x, double y, double rotation, double scaleX, double scaleY) {
+  double r = rotation * kPi / 180.0;
   double cs = std::cos(r), sn = std::sin(r);
-  return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+  return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+}
+
+Transform Clip::localTransform() const {
+  return Transform_placed(x_, y_, rotation_, scaleX_, scaleY_);
 }
 
 Transform Clip::stageTransform() const {
@@ -342,24 +346,26 @@ void grow(Rect& acc, bool& any, Point p) {
   double x1 = std::max(acc.x + acc.w, p.x), y1 = std::max(acc.y + acc.h, p.y);
   acc = {x0, y0, x1 - x0, y1 - y0};
 }
+}  // namespace
 
-// Grows `acc` to hold the box (x, y, w, h) of local coordinates mapped by `t`.
-void growBox(Rect& acc, bool& any, const Transform& t, double x, double y, double w, double h) {
+void Rect_growBox(Rect& acc, bool& any, const Transform& t, double x, double y, double w,
+                  double h) {
   for (Point corner : {Point{x, y}, Point{x + w, y}, Point{x, y + h}, Point{x + w, y + h}})
     grow(acc, any, t.apply(corner));
 }
-}  // namespace
+
+void Rect_growShape(Rect& acc, bool& any, const Transform& t, const Shape& s) {
+  if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) {
+    for (Point p : s.points) grow(acc, any, t.apply(p));
+  } else {
+    Rect_growBox(acc, any, t, s.x, s.y, s.w, s.h);
+  }
+}
 
 void Clip::boundsInto(const Transform& toStage, Rect& acc, bool& any) const {
-  if (textField_) growBox(acc, any, toStage, 0, 0, textField_->w, textField_->h);
-  for (const Shape& s : symbol_->shapes) {
-    if (!s.frames.contains(frame_)) continue;
-    if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) {
-      for (Point p : s.points) grow(acc, any, toStage.apply(p));
-    } else {
-      growBox(acc, any, toStage, s.x, s.y, s.w, s.h);
-    }
-  }
+  if (textField_) Rect_growBox(acc, any, toStage, 0, 0, textField_->w, textField_->h);
+  for (const Shape& s : symbol_->shapes)
+    if (s.frames.contains(frame_)) Rect_growShape(acc, any, toStage, s);
   for (const ClipPtr& c : children_)
     if (c->visible_) c->boundsInto(toStage * c->localTransform(), acc, any);
 }
@@ -378,7 +384,7 @@ Rect Clip::shownStageBounds() const {
     const auto& [bx, by, bw, bh] = *a->symbol_->clip;
     Rect box;
     bool any = false;
-    growBox(box, any, a->stageTransform(), bx, by, bw, bh);
+    Rect_growBox(box, any, a->stageTransform(), bx, by, bw, bh);
     r = r.intersection(box);
   }
   return r;

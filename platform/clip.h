@@ -72,6 +72,14 @@ struct Transform {
   Transform inverse() const;
 };
 
+/// The transform of a child placed at (x, y), turned by `rotation` degrees and scaled.
+Transform Transform_placed(double x, double y, double rotation, double scaleX, double scaleY);
+
+/// Grows `acc` to hold the box (x, y, w, h) mapped by `t`; `any` says whether it holds anything.
+void Rect_growBox(Rect& acc, bool& any, const Transform& t, double x, double y, double w, double h);
+/// Grows `acc` to hold the shape `s` mapped by `t`.
+void Rect_growShape(Rect& acc, bool& any, const Transform& t, const Shape& s);
+
 class Clip : public std::enable_shared_from_this<Clip> {
  public:
   Clip(Stage& stage, const Symbol& symbol, const Placement* placement);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/content_band.h"
+
 namespace escape {
 
 std::vector<ContentNeed> Shell_contentNeeds() {
@@ -34,6 +36,13 @@ std::vector<ContentNeed> Shell_contentNeeds() {
       needs.push_back({.path = "ext_level@" + s + part});
   for (ContentNeed& n : needs) n.who = "shell";
   return needs;
+}
+
+bool Shell_isControl(const std::string& name) {
+  for (const char* c :
+       {"play_btn", "rateBtn", "PrivacyClip", "next_btns", "levelYes", "levelNo", "exYes", "exNo"})
+    if (name == c) return true;
+  return Name_numbered(name, "L");
 }
 
 }  // namespace escape

@@ -1,6 +1,7 @@
 // The clips, labels and children of the content that the shell drives, for `escape check`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/content_check.h"
@@ -9,5 +10,8 @@ namespace escape {
 
 /// Every content name the shell uses, as needs on the root symbol.
 std::vector<ContentNeed> Shell_contentNeeds();
+
+/// Whether the shell takes pointer input on clips of this instance name.
+bool Shell_isControl(const std::string& name);
 
 }  // namespace escape
