@@ -5,7 +5,10 @@ RELEASE ?= build-release
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build release play test bench format clean
+WEB     ?= build-web
+WASM    ?= build-wasm
+
+.PHONY: all deps build release play test bench format clean web serve-web
 
 all: build
 
@@ -21,8 +24,9 @@ build: deps $(BUILD)/CMakeCache.txt
 play: release
 	$(RELEASE)/escape play $(ARGS)
 
-test: build
+test: build web
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(WASM) && ctest --output-on-failure -j $(JOBS)
 
 $(RELEASE)/CMakeCache.txt: | deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -33,8 +37,22 @@ release: deps $(RELEASE)/CMakeCache.txt
 bench: release
 	$(RELEASE)/escape_bench --benchmark_min_time=0.2
 
+# The browser build: the libraries once into a cache outside the clone (scripts/web-deps.sh),
+# the game's WebAssembly in $(WASM)/ (with `escape` for Node), the page in $(WEB)/.
+web:
+	@deps=$$(scripts/web-deps.sh) && \
+	  if [ ! -f $(WASM)/CMakeCache.txt ] || ! grep -q "ESCAPE_WEB_DEPS:PATH=$$deps$$" $(WASM)/CMakeCache.txt; then \
+	    NODE_PATH=/usr/share/nodejs cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release \
+	      -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+	      -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) -DESCAPE_WEB_DEPS=$$deps \
+	      -DESCAPE_WEB_OUT=$(abspath $(WEB)); fi
+	NODE_PATH=/usr/share/nodejs cmake --build $(WASM) -j $(JOBS)
+
+serve-web: web
+	@scripts/serve-web.py $(WEB) $(if $(PORT),--port $(PORT))
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) $(WASM) $(WEB)

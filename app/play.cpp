@@ -15,6 +15,7 @@
 #include "app/command.h"
 #include "app/play_input.h"
 #include "app/record.h"
+#include "app/window_events.h"
 #include "platform/headless/headless.h"
 #include "platform/render/render.h"
 #include "platform/sdl/desktop.h"
@@ -119,119 +120,6 @@ struct Window {
   }
 };
 
-std::optional<DeviceKey> deviceKey(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK:
-      return DeviceKey::Back;
-    case SDLK_F1:
-    case SDLK_MENU:
-      return DeviceKey::Menu;
-    case SDLK_F3:
-    case SDLK_AC_SEARCH:
-      return DeviceKey::Search;
-    default:
-      return std::nullopt;
-  }
-}
-
-class WindowEvents {
- public:
-  WindowEvents(Window& w, const Library& lib, Stage& stage, PlayInput& input, DesktopDevice& device)
-      : w_(w), lib_(lib), stage_(stage), input_(input), device_(device) {}
-
-  // Handles one window event; false when the window was closed.
-  bool handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        return false;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED:
-            device_.setInFront(false);
-            input_.setActive(false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            device_.setInFront(true);
-            input_.setActive(true);
-            break;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input_.press(fromWindow(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input_.move(fromWindow(e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input_.release(fromWindow(e.button.x, e.button.y));
-        break;
-      // One finger is the pointer; others are ignored while it is down.
-      case SDL_FINGERDOWN:
-        if (!fingerDown_) {
-          fingerDown_ = true;
-          finger_ = e.tfinger.fingerId;
-          input_.press(fromTouch(e.tfinger.x, e.tfinger.y));
-        }
-        break;
-      case SDL_FINGERMOTION:
-        if (fingerDown_ && finger_ == e.tfinger.fingerId)
-          input_.move(fromTouch(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (fingerDown_ && finger_ == e.tfinger.fingerId) {
-          fingerDown_ = false;
-          input_.release(fromTouch(e.tfinger.x, e.tfinger.y));
-        }
-        break;
-      case SDL_KEYDOWN:
-        // The key's own meaning (Escape closing things) is not acted on: the game decides.
-        if (!e.key.repeat)
-          if (auto k = deviceKey(e.key.keysym.sym)) input_.key(*k);
-        break;
-    }
-    return true;
-  }
-
-  // The hand over controls that have one, where the mouse is now.
-  void updateCursor() {
-    bool hand = false;
-    if (SDL_GetMouseFocus() == w_.window) {
-      int x, y;
-      SDL_GetMouseState(&x, &y);
-      Point p = fromWindow(x, y);
-      hand = stage_.handCursorAt(p.x, p.y);
-    }
-    if (hand != handShown_) {
-      SDL_SetCursor(hand ? w_.hand : w_.arrow);
-      handShown_ = hand;
-    }
-  }
-
- private:
-  // Window pixels to stage units: the stage fills the window on both axes.
-  Point fromWindow(int x, int y) const {
-    int ww, wh;
-    SDL_GetWindowSize(w_.window, &ww, &wh);
-    return {x * lib_.stageWidth / std::max(ww, 1), y * lib_.stageHeight / std::max(wh, 1)};
-  }
-  Point fromTouch(float x, float y) const { return {x * lib_.stageWidth, y * lib_.stageHeight}; }
-
-  Window& w_;
-  const Library& lib_;
-  Stage& stage_;
-  PlayInput& input_;
-  DesktopDevice& device_;
-  bool fingerDown_ = false;
-  SDL_FingerID finger_ = 0;
-  bool handShown_ = false;
-};
-
 int64_t microsSince(uint64_t start) {
   return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
                               SDL_GetPerformanceFrequency());
@@ -310,7 +198,8 @@ int Play_main(const std::vector<std::string>& args) {
     Stage& stage = app.stage();
     Renderer renderer(w.renderer, lib->fontPath);
     PlayInput input(stage, device, recorder);
-    WindowEvents events(w, *lib, stage, input, device);
+    WindowEvents events(w.window, *lib, stage, input,
+                        [&device](bool front) { device.setInFront(front); });
     app.start();
     network.watch(stage.clock());
 
@@ -327,7 +216,7 @@ int Play_main(const std::vector<std::string>& args) {
       // A software renderer draws on the window's surface; fills go straight into it.
       renderer.draw(stage, ow, oh, onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
       SDL_RenderPresent(w.renderer);
-      events.updateCursor();
+      events.updateCursor(w.arrow, w.hand);
       if (++drawn == o.frames) break;
       // The audio device opens once the first frame shows, as opening it takes a while.
       if (drawn == 1) sound.open();

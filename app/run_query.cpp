@@ -13,8 +13,8 @@ Json jsonOf(const std::vector<std::string>& list) {
 }
 
 // The level clip's path, `StartGameMc.MainGameMc<LEVEL_NUM>`.
-std::string levelPath(Session& s) {
-  std::optional<Json> n = s.app().shell().field("LEVEL_NUM");
+std::string levelPath(App& app) {
+  std::optional<Json> n = app.shell().field("LEVEL_NUM");
   if (!n || !n->is_number_integer() || n->get<int>() <= 0)
     throw Failure{"no level is being played"};
   return "StartGameMc.MainGameMc" + std::to_string(n->get<int>());
@@ -34,7 +34,7 @@ Json indexed(Json v, const Query& q) {
   return v;
 }
 
-Json field(Session& s, const Query& q) {
+Json field(QueryScope& s, const Query& q) {
   MainClass& shell = s.app().shell();
   std::optional<Json> v;
   if (q.kind == QueryKind::Shell) {
@@ -49,41 +49,81 @@ Json field(Session& s, const Query& q) {
   return indexed(std::move(*v), q);
 }
 
+// The session of `escape run` as the queries read it.
+class SessionScope : public QueryScope {
+ public:
+  explicit SessionScope(Session& s) : s_(s) {}
+  App& app() override { return s_.app(); }
+  StoreProvider& stores() override { return s_.stores(); }
+  Json services(QueryKind kind) override {
+    switch (kind) {
+      case QueryKind::Browser:
+        return jsonOf(s_.services().browser.opened());
+      case QueryKind::Sounds:
+        return s_.services().sound.played();
+      case QueryKind::Exited:
+        return s_.exited();
+      case QueryKind::Ads:
+        return jsonOf(s_.services().adCalls());
+      default:
+        throw Failure{"not a query of the services"};
+    }
+  }
+
+ private:
+  Session& s_;
+};
+
 }  // namespace
 
-ClipPtr Path_clip(Session& s, const std::string& path) {
+ClipPtr Path_clip(App& app, const std::string& path) {
   std::string full = path;
-  if (path == "level" || path.starts_with("level.")) full = levelPath(s) + path.substr(5);
-  ClipPtr c = s.app().stage().find(full);
+  if (path == "level" || path.starts_with("level.")) full = levelPath(app) + path.substr(5);
+  ClipPtr c = app.stage().find(full);
   if (!c || !c->alive()) throw Failure{"no clip at " + path};
   return c;
 }
 
+ClipPtr Path_clip(Session& s, const std::string& path) {
+  return Path_clip(s.app(), path);
+}
+
+Rect Clip_shownBox(const Clip& clip) {
+  if (!clip.visibleOnStage()) return {};
+  Rect r = clip.shownStageBounds();
+  return r.empty() ? Rect{} : r;
+}
+
 Json Query_value(Session& s, const Query& q) {
+  SessionScope scope(s);
+  return Query_value(scope, q);
+}
+
+Json Query_value(QueryScope& s, const Query& q) {
   switch (q.kind) {
     case QueryKind::Exists:
       try {
-        Path_clip(s, q.path);
+        Path_clip(s.app(), q.path);
         return true;
       } catch (const Failure&) {
         return false;
       }
     case QueryKind::Label:
-      return Path_clip(s, q.path)->currentLabel();
+      return Path_clip(s.app(), q.path)->currentLabel();
     case QueryKind::Frame:
-      return Path_clip(s, q.path)->currentFrame();
+      return Path_clip(s.app(), q.path)->currentFrame();
     case QueryKind::Visible:
-      return Path_clip(s, q.path)->visibleOnStage();
+      return Path_clip(s.app(), q.path)->visibleOnStage();
     case QueryKind::Playing:
-      return Path_clip(s, q.path)->isPlaying();
+      return Path_clip(s.app(), q.path)->isPlaying();
     case QueryKind::X:
-      return Path_clip(s, q.path)->x();
+      return Path_clip(s.app(), q.path)->x();
     case QueryKind::Y:
-      return Path_clip(s, q.path)->y();
+      return Path_clip(s.app(), q.path)->y();
     case QueryKind::Rotation:
-      return Path_clip(s, q.path)->rotation();
+      return Path_clip(s.app(), q.path)->rotation();
     case QueryKind::Text: {
-      ClipPtr c = Path_clip(s, q.path);
+      ClipPtr c = Path_clip(s.app(), q.path);
       if (!c->isTextField()) throw Failure{q.path + " is not a text field"};
       return c->text();
     }
@@ -102,14 +142,16 @@ Json Query_value(Session& s, const Query& q) {
       if (!v) throw Failure{"no key '" + q.key + "' in store " + q.path};
       return *v;
     }
+    case QueryKind::Box: {
+      Rect r = Clip_shownBox(*Path_clip(s.app(), q.path));
+      if (r.empty()) return Json::array();
+      return Json::array({r.x, r.y, r.w, r.h});
+    }
     case QueryKind::Browser:
-      return jsonOf(s.services().browser.opened());
     case QueryKind::Sounds:
-      return s.services().sound.played();
     case QueryKind::Exited:
-      return s.exited();
     case QueryKind::Ads:
-      return jsonOf(s.services().adCalls());
+      return s.services(q.kind);
   }
   throw Failure{"an unknown query"};
 }

@@ -113,7 +113,8 @@ const std::map<std::string, QueryKind>& clipQueries() {
                                                   {"x", QueryKind::X},
                                                   {"y", QueryKind::Y},
                                                   {"rotation", QueryKind::Rotation},
-                                                  {"text", QueryKind::Text}};
+                                                  {"text", QueryKind::Text},
+                                                  {"box", QueryKind::Box}};
   return m;
 }
 

@@ -20,6 +20,7 @@ enum class QueryKind {
   X,
   Y,
   Rotation,
+  Box,  // [x, y, w, h] of what the stage shows of the clip
   Text,
   Input,
   Shell,      // shell.FIELD

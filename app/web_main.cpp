@@ -1,0 +1,189 @@
+// The game in a browser page: the same app, content and renderer as `escape play`, on the
+// browser's services (platform/web), driven by the browser's frames. The stage fills the page's
+// canvas on both axes; touch and mouse are the pointer; the page being hidden sends the app to
+// the background; the back button is the back key, and leaving the app leaves the page. The
+// page answers the scenario runner's queries through `escape_query` (window.escapeQuery).
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/app.h"
+#include "app/play_input.h"
+#include "app/record.h"
+#include "app/run_query.h"
+#include "app/run_value.h"
+#include "app/window_events.h"
+#include "platform/headless/headless.h"
+#include "platform/render/render.h"
+#include "platform/sdl/desktop.h"
+#include "platform/web/web.h"
+
+namespace escape {
+
+namespace {
+
+// Where the page's files put the content and the level files.
+constexpr const char* kAssets = "/assets";
+constexpr const char* kLevels = "/levels";
+
+// Every level file the page holds: /levels/level<n>/level<n>.json.
+std::map<int, std::string> levelFiles() {
+  std::map<int, std::string> files;
+  for (int n = 1;; ++n) {
+    std::string name = "level" + std::to_string(n);
+    std::filesystem::path file = std::filesystem::path(kLevels) / name / (name + ".json");
+    if (!std::filesystem::exists(file)) return files;
+    files[n] = file.string();
+  }
+}
+
+int64_t microsSince(uint64_t start) {
+  return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
+                              SDL_GetPerformanceFrequency());
+}
+
+class Page;
+Page* thePage = nullptr;
+
+// The running page: its services, the app, the canvas and what turns the page's events into
+// the game's.
+class Page : public run::QueryScope {
+ public:
+  Page(std::unique_ptr<Library> lib, SDL_Window* window, SDL_Renderer* renderer)
+      : lib_(std::move(lib)),
+        stores_(Page_storeBackend()),
+        sound_(*lib_),
+        platform_{sound_, browser_, network_, device_, ads_, stores_},
+        app_(*lib_, platform_, AppOptions{{kAssets}, levelFiles()}),
+        sdl_(renderer),
+        renderer_(renderer, lib_->fontPath),
+        input_(app_.stage(), device_, recorder_),
+        events_(window, *lib_, app_.stage(), input_,
+                [this](bool shown) { device_.setShown(shown); }) {
+    app_.start();
+    start_ = SDL_GetPerformanceCounter();
+  }
+
+  // One browser frame: time, the page's events, and a drawing when the stage moved on.
+  void frame() {
+    Stage& stage = app_.stage();
+    input_.advanceTo(microsSince(start_));
+    network_.poll();
+    for (int n = Page_takeBackPresses(); n > 0 && !device_.exited(); --n)
+      input_.key(DeviceKey::Back);
+    SDL_Event e;
+    while (!device_.exited() && SDL_PollEvent(&e)) {
+      // Sound may start only once the person has touched the page (the browser's rule).
+      if (e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN)
+        sound_.open();
+      events_.handle(e);
+    }
+    if (device_.exited()) {
+      emscripten_cancel_main_loop();
+      Page_leave();
+      return;
+    }
+    int w, h;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (stage.framesPassed() == drawnPass_ && w == drawnW_ && h == drawnH_) return;
+    renderer_.draw(stage, w, h);
+    SDL_RenderPresent(sdl_);
+    drawnPass_ = stage.framesPassed(), drawnW_ = w, drawnH_ = h;
+    if (!firstDrawn_) Page_firstFrameDrawn();
+    firstDrawn_ = true;
+  }
+
+  App& app() override { return app_; }
+  StoreProvider& stores() override { return stores_; }
+  Json services(run::QueryKind kind) override {
+    switch (kind) {
+      case run::QueryKind::Browser: {
+        Json list = Json::array();
+        for (const std::string& url : browser_.opened()) list.push_back(url);
+        return list;
+      }
+      case run::QueryKind::Exited:
+        return device_.exited();
+      case run::QueryKind::Ads:
+        return Json::array();  // the null client: no calls are made off Android
+      default:
+        throw run::Failure{"the page does not count sounds"};
+    }
+  }
+
+ private:
+  std::unique_ptr<Library> lib_;
+  WebStores stores_;
+  SdlSound sound_;
+  WebBrowser browser_;
+  WebNetwork network_;
+  WebDevice device_;
+  NullAdClient ads_;
+  Platform platform_;
+  App app_;
+  SDL_Renderer* sdl_;
+  Renderer renderer_;
+  Recorder recorder_;  // writes nothing: the page records no scenario
+  PlayInput input_;
+  WindowEvents events_;
+  uint64_t start_ = 0;
+  uint64_t drawnPass_ = UINT64_MAX;
+  int drawnW_ = 0, drawnH_ = 0;
+  bool firstDrawn_ = false;
+};
+
+}  // namespace
+
+}  // namespace escape
+
+// One query as `print` takes it ("label root"), answered as `print` writes it
+// ("label root = \"a2\""), or "error: ..." when it cannot be read or answered.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_query(const char* text) {
+  using namespace escape;
+  static std::string answer;
+  run::ParsedLine line = run::Scenario_parseLine(std::string("print ") + text, 1);
+  if (line.error) {
+    answer = "error: " + line.error->message;
+  } else if (!line.step || !thePage) {
+    answer = "error: no query";
+  } else {
+    try {
+      answer = line.step->query.text + " = " +
+               run::Value_format(run::Query_value(*thePage, line.step->query));
+    } catch (const run::Failure& f) {
+      answer = "error: " + f.found;
+    } catch (const std::exception& e) {
+      answer = std::string("error: ") + e.what();
+    }
+  }
+  return answer.c_str();
+}
+
+int main() {
+  using namespace escape;
+  std::unique_ptr<Library> lib;
+  try {
+    lib = App_loadContent(AppOptions{{kAssets}, {}});
+  } catch (const std::exception& e) {
+    std::cerr << "the game cannot start: " << e.what() << "\n";
+    return 2;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  // The canvas takes the size the page gives it; the stage is stretched onto it.
+  SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (!renderer) {
+    std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  thePage = new Page(std::move(lib), window, renderer);  // lives as long as the page
+  emscripten_set_main_loop([] { thePage->frame(); }, 0, false);
+  return 0;
+}

@@ -1,0 +1,81 @@
+// The platform services of the browser build, behind the interfaces of platform/services.h.
+//
+// Implemented here:
+//  [x] StoreProvider   WebStores (web_store.h) on the page's IndexedDB: Page_storeBackend
+//  [x] BrowserService  WebBrowser: opens an address in a new tab
+//  [x] NetworkService  WebNetwork: one interface, active while the browser says it is online;
+//                      the browser's online and offline events are the change events
+//  [x] DeviceService   WebDevice: handlers, the screen kept awake with a wake lock while asked,
+//                      exit as leaving the page
+// Also used in the browser: SdlSound (platform/sdl/desktop.h) for sound, the null ad client
+// (platform/headless), and the page's own events (visibility, the back button), which the page's
+// main loop (app/web_main.cpp) turns into device events. The page's script is web_page.js.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "platform/web/web_store.h"
+
+namespace escape {
+
+/// The stores' backend of the page: the texts read from IndexedDB before the game started, and
+/// writes handed to IndexedDB in one transaction each.
+WebStores::Backend Page_storeBackend();
+
+class WebBrowser : public BrowserService {
+ public:
+  void open(const std::string& url) override;
+  /// Every address opened so far, oldest first.
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  std::vector<std::string> opened_;
+};
+
+class WebNetwork : public NetworkService {
+ public:
+  /// One interface, "browser", active while the browser is online.
+  std::optional<std::vector<NetworkInterface>> interfaces() const override;
+  void onChange(const std::string& key, std::function<void()> fn) override;
+  /// Runs the change listeners when the browser went online or offline since the last poll.
+  void poll();
+
+ private:
+  int seenChanges_ = 0;
+  std::map<std::string, std::function<void()>> listeners_;
+};
+
+class WebDevice : public DeviceService {
+ public:
+  bool isAndroid() const override { return false; }
+  /// Holds a screen wake lock while on and the page is shown (where the browser has one).
+  void keepAwake(bool on) override;
+  bool awake() const override { return awake_; }
+  /// The page was hidden or shown again: a wake lock ends with the page hidden, so it is asked
+  /// for again when the page comes back.
+  void setShown(bool shown);
+  void exitApp() override { exited_ = true; }
+  bool exited() const override { return exited_; }
+  void setHandlers(Handlers h) override { handlers_ = std::move(h); }
+  const Handlers& handlers() const override { return handlers_; }
+
+ private:
+  bool awake_ = false;
+  bool exited_ = false;
+  Handlers handlers_;
+};
+
+/// The back-button presses since the last call (the page turns each into the back key).
+int Page_takeBackPresses();
+
+/// Leaves the game page, as the browser's back button would past it.
+void Page_leave();
+
+/// Tells the page its first frame is drawn (resolves `window.escapeReady`).
+void Page_firstFrameDrawn();
+
+}  // namespace escape

@@ -1,0 +1,100 @@
+// The browser's side of each service is a few lines of script on the page's `Module.escape`
+// object (web_page.js), called from here.
+#include <emscripten.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "platform/web/web.h"
+
+namespace {
+
+// The scripts are not C++: formatting them would change their operators.
+// clang-format off
+EM_JS(char*, js_load_record, (const char* name), {
+  const text = Module.escape.records[UTF8ToString(name)];
+  if (text === undefined) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, js_save_record, (const char* name, const char* text),
+      { Module.escape.saveRecord(UTF8ToString(name), UTF8ToString(text)); });
+EM_JS(void, js_open_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(int, js_network_changes, (), { return Module.escape.networkChanges; });
+EM_JS(void, js_wake_lock, (int on), { Module.escape.wakeLock(on != 0); });
+EM_JS(int, js_take_back_presses, (), {
+  const n = Module.escape.backPresses;
+  Module.escape.backPresses = 0;
+  return n;
+});
+EM_JS(void, js_leave, (), { Module.escape.leave(); });
+EM_JS(void, js_first_frame, (), { Module.escape.firstFrameDrawn(); });
+
+// clang-format on
+
+}  // namespace
+
+namespace escape {
+
+WebStores::Backend Page_storeBackend() {
+  return {[](const std::string& name) -> std::optional<std::string> {
+            std::unique_ptr<char, decltype(&free)> text(js_load_record(name.c_str()), free);
+            if (!text) return std::nullopt;
+            return std::string(text.get());
+          },
+          [](const std::string& name, const std::string& text) {
+            js_save_record(name.c_str(), text.c_str());
+          }};
+}
+
+void WebBrowser::open(const std::string& url) {
+  opened_.push_back(url);
+  js_open_tab(url.c_str());
+}
+
+std::optional<std::vector<NetworkInterface>> WebNetwork::interfaces() const {
+  return std::vector<NetworkInterface>{{"browser", js_online() != 0}};
+}
+
+void WebNetwork::onChange(const std::string& key, std::function<void()> fn) {
+  if (fn)
+    listeners_[key] = std::move(fn);
+  else
+    listeners_.erase(key);
+}
+
+void WebNetwork::poll() {
+  int changes = js_network_changes();
+  if (changes == seenChanges_) return;
+  seenChanges_ = changes;
+  // A listener may register or remove listeners: it runs from a copy.
+  auto listeners = listeners_;
+  for (auto& [key, fn] : listeners) fn();
+}
+
+void WebDevice::keepAwake(bool on) {
+  awake_ = on;
+  js_wake_lock(on);
+}
+
+void WebDevice::setShown(bool shown) {
+  if (shown && awake_) js_wake_lock(true);
+}
+
+int Page_takeBackPresses() {
+  return js_take_back_presses();
+}
+
+void Page_leave() {
+  js_leave();
+}
+
+void Page_firstFrameDrawn() {
+  js_first_frame();
+}
+
+}  // namespace escape

@@ -1,0 +1,89 @@
+// The browser's local stores: a record is saved whole as one text, read back as it was written,
+// and a damaged text counts as no record.
+#include <gtest/gtest.h>
+
+#include "platform/web/web_store.h"
+
+namespace escape {
+namespace {
+
+// The page's storage, held in memory: the texts by store name, and how many saves it was given.
+struct MemoryStorage {
+  std::map<std::string, std::string> texts;
+  int saves = 0;
+  WebStores::Backend backend() {
+    return {[this](const std::string& name) -> std::optional<std::string> {
+              auto it = texts.find(name);
+              if (it == texts.end()) return std::nullopt;
+              return it->second;
+            },
+            [this](const std::string& name, const std::string& text) {
+              texts[name] = text;
+              ++saves;
+            }};
+  }
+};
+
+const std::map<std::string, Json> kRecord{{"LEVEL", 1},
+                                          {"TIMECNT", 125.5},
+                                          {"SOUND", true},
+                                          {"NAME", "room"},
+                                          {"GME_ARRAY", Json::parse(R"([[1, 0], [], ["a", 2]])")}};
+
+TEST(WebStore, RecordReadsBackAfterReloadAsWritten) {
+  MemoryStorage storage;
+  WebStores(storage.backend()).open("battle1").writeRecord(kRecord);
+  WebStores reloaded(storage.backend());
+  LocalStore& store = reloaded.open("battle1");
+  EXPECT_EQ(store.all(), kRecord);
+  EXPECT_EQ(store.size(), 5);
+  EXPECT_EQ(store.get("GME_ARRAY"), kRecord.at("GME_ARRAY"));
+  EXPECT_EQ(store.get("MISSING"), std::nullopt);
+  EXPECT_EQ(reloaded.open("battle2").size(), 0);
+}
+
+TEST(WebStore, WriteReplacesTheWholeRecordInOneSave) {
+  MemoryStorage storage;
+  WebStores stores(storage.backend());
+  LocalStore& store = stores.open("battle1");
+  store.writeRecord(kRecord);
+  store.writeRecord({{"LEVEL", 2}});
+  EXPECT_EQ(storage.saves, 2);
+  EXPECT_EQ(WebStores(storage.backend()).open("battle1").all(),
+            (std::map<std::string, Json>{{"LEVEL", 2}}));
+  EXPECT_EQ(&stores.open("battle1"), &store);
+}
+
+TEST(WebStore, ClearIsKeptAcrossReload) {
+  MemoryStorage storage;
+  WebStores(storage.backend()).open("battle1").writeRecord(kRecord);
+  WebStores(storage.backend()).open("battle1").clear();
+  EXPECT_EQ(WebStores(storage.backend()).open("battle1").size(), 0);
+}
+
+TEST(WebStore, DamagedTextCountsAsNoRecord) {
+  for (const char* text :
+       {"", "{\"LEVEL\": 1, \"TIMECNT\"", "not json", "[1, 2]", "\"LEVEL\"", "17", "null"}) {
+    MemoryStorage storage;
+    storage.texts["battle1"] = text;
+    WebStores stores(storage.backend());
+    LocalStore& store = stores.open("battle1");
+    EXPECT_EQ(store.size(), 0) << text;
+    EXPECT_EQ(store.get("LEVEL"), std::nullopt) << text;
+    EXPECT_TRUE(store.all().empty()) << text;
+  }
+}
+
+TEST(WebStore, RecordThatCannotBeWrittenLeavesTheOldOne) {
+  MemoryStorage storage;
+  WebStores stores(storage.backend());
+  LocalStore& store = stores.open("battle1");
+  store.writeRecord(kRecord);
+  EXPECT_ANY_THROW(store.writeRecord({{"NAME", "\xff\xfe not text"}}));
+  EXPECT_EQ(store.all(), kRecord);
+  EXPECT_EQ(WebStores(storage.backend()).open("battle1").all(), kRecord);
+  EXPECT_EQ(storage.saves, 1);
+}
+
+}  // namespace
+}  // namespace escape
