@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/json_limits.h"
+
 namespace escape {
 
 class WebStores::Store : public LocalStore {
@@ -9,7 +11,10 @@ class WebStores::Store : public LocalStore {
   Store(std::string name, const Backend& backend) : name_(std::move(name)), backend_(backend) {
     std::optional<std::string> text = backend_.load(name_);
     if (!text) return;
-    Json record = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    // The record is one level deeper than its values.
+    Json record = Json_depthWithin(*text, kJsonMaxDepth + 1)
+                      ? Json::parse(*text, nullptr, /*allow_exceptions=*/false)
+                      : Json();
     if (!record.is_object()) {
       std::cerr << "store " << name_ << ": the saved record is damaged; it counts as none\n";
       return;

@@ -62,15 +62,18 @@ TEST(WebStore, ClearIsKeptAcrossReload) {
 }
 
 TEST(WebStore, DamagedTextCountsAsNoRecord) {
-  for (const char* text :
-       {"", "{\"LEVEL\": 1, \"TIMECNT\"", "not json", "[1, 2]", "\"LEVEL\"", "17", "null"}) {
+  const std::string tooDeep =
+      "{\"LEVEL\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+  const std::vector<std::string> damaged{
+      "", "{\"LEVEL\": 1, \"TIMECNT\"", "not json", "[1, 2]", "\"LEVEL\"", "17", "null", tooDeep};
+  for (const std::string& text : damaged) {
     MemoryStorage storage;
     storage.texts["battle1"] = text;
     WebStores stores(storage.backend());
     LocalStore& store = stores.open("battle1");
-    EXPECT_EQ(store.size(), 0) << text;
-    EXPECT_EQ(store.get("LEVEL"), std::nullopt) << text;
-    EXPECT_TRUE(store.all().empty()) << text;
+    EXPECT_EQ(store.size(), 0) << text.substr(0, 40);
+    EXPECT_EQ(store.get("LEVEL"), std::nullopt) << text.substr(0, 40);
+    EXPECT_TRUE(store.all().empty()) << text.substr(0, 40);
   }
 }
 
