@@ -60,7 +60,7 @@ std::optional<Json> LevelEngine::field(const std::string& name) const {
       {"GME_VIS_BTNARR",
        [](const LevelEngine& e) {
          Json t = Json::array({""});
-         for (int k = 1; k <= 4; ++k) t.push_back(pathOf(e.GME_VIS_BTNARR[k]));
+         for (Arrow a : kArrows) t.push_back(pathOf(e.GME_VIS_BTNARR[Arrow_number(a)]));
          return t;
        }},
   };

@@ -26,7 +26,7 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
   GAME_LEVEL = std::move(levelClip);
   // The arrows belong to the scene frames and may be missing from the start page: no warning
   // here; level start looks them up again.
-  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = GAME_LEVEL->child(kArrowNames[k]);
+  for (Arrow a : kArrows) arrow(a) = GAME_LEVEL->child(Arrow_name(a));
   // 3. the continue control shows whether there is a record
   if (ClipPtr load = part("LOADBTN")) load->stopAt(storedRecord() ? 2 : 1);
   // 4. the level clip's labels; the start page's script runs on the next frame pass
@@ -73,8 +73,10 @@ void LevelEngine::initialValues() {
   st.GME_TOTAL = t.GME_TOTAL;
   st.GME_ARRAY.clear();
   st.GME_BTNARR.assign(t.sceneCount() + 2, {0, 0, 0, 0, 0});
-  for (int k = 1; k <= t.sceneCount(); ++k)
-    for (int c = 1; c <= 4; ++c) st.GME_BTNARR[k + 1][c] = t.GME_BTNARR[k - 1][c - 1];
+  for (int k = 1; k <= t.sceneCount(); ++k)  // scene k is on frame k + 1
+    for (Arrow a : kArrows)
+      st.GME_BTNARR[k + 1][Arrow_number(a)] =
+          FromOne_at(FromOne_at(t.GME_BTNARR, k), Arrow_number(a));
   st.COMPLETE_ARR.assign(t.completeCount + 1, 0);
   for (int n : t.completeAtStart) st.COMPLETE_ARR[n] = 1;
   st.HIT_ID_ARR.assign(t.hitCount + 1, 0);
@@ -223,7 +225,7 @@ void LevelEngine::showIcon(int item) {
 void LevelEngine::rearmScene() {
   int k = tables_.sceneOfFrame(GAME_LEVEL->currentFrame());
   if (!k) return;
-  const SceneTable& s = tables_.scenes[k - 1];
+  const SceneTable& s = FromOne_at(tables_.scenes, k);
   ZOOM_CALL_FUN(sceneClip(k), s.first, s.last);
 }
 

@@ -230,6 +230,8 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void stopTimer(TimerId& id);
   /// `Clip<k>` on the level clip's scene k.
   ClipPtr sceneClip(int k) const;
+  /// The clip of an arrow (GME_VIS_BTNARR).
+  ClipPtr& arrow(Arrow a) { return GME_VIS_BTNARR[Arrow_number(a)]; }
   /// The icon `md<i>` in the panel content.
   ClipPtr icon(int item) const;
   /// Ends a drag whose release never reached the level clip, showing the icon again.
@@ -257,8 +259,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   LevelState st;
   // lifecycle
   ClipPtr GAME_LEVEL;
-  std::array<ClipPtr, 5> GME_VIS_BTNARR;  // entries 1..4: right, left, up, down
-  static constexpr const char* kArrowNames[5] = {"", "RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
+  std::array<ClipPtr, 5> GME_VIS_BTNARR;  // by Arrow_number; entry 0 unused
   TimerId gid = 0, tInt = 0;
   // scenes
   ClipPtr GME_CLIP, DOWN_CLIP_;

@@ -164,9 +164,9 @@ void loadCriteria(const Json& c, LevelTables& t, const Where& at) {
   }
   int rows = static_cast<int>(t.ZOOM_COMPLETE_ARR.size()) - 1;
   for (int k = 1; k <= t.sceneCount(); ++k)
-    if (t.scenes[k - 1].last > rows)
+    if (FromOne_at(t.scenes, k).last > rows)
       at.fail("the zoom range of scene \"a" + std::to_string(k) + "\" reaches spot " +
-              std::to_string(t.scenes[k - 1].last) + ", beyond the last row " +
+              std::to_string(FromOne_at(t.scenes, k).last) + ", beyond the last row " +
               std::to_string(rows));
 }
 

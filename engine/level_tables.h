@@ -12,6 +12,36 @@
 
 namespace escape {
 
+/// Entry `n` of a table whose entries are numbered from 1 and stored from index 0: scene k of
+/// `LevelTables::scenes`, the arrow row of scene k, column c of an arrow row.
+template <class Table>
+const auto& FromOne_at(const Table& table, int n) {
+  return table[static_cast<size_t>(n - 1)];
+}
+
+/// The level clip's four arrows, numbered as the columns of an arrow row (the `num` value the
+/// engine gives each arrow clip).
+enum class Arrow { Right = 1, Left = 2, Up = 3, Down = 4 };
+inline constexpr Arrow kArrows[] = {Arrow::Right, Arrow::Left, Arrow::Up, Arrow::Down};
+/// The arrow's number, 1..4.
+constexpr int Arrow_number(Arrow a) {
+  return static_cast<int>(a);
+}
+/// The instance name of the arrow's clip in the level clip.
+constexpr const char* Arrow_name(Arrow a) {
+  switch (a) {
+    case Arrow::Right:
+      return "RightBtn";
+    case Arrow::Left:
+      return "LeftBtn";
+    case Arrow::Up:
+      return "UpBtn";
+    case Arrow::Down:
+      return "DownBtn";
+  }
+  return "";
+}
+
 /// A reference to a flag: hit flag h or the taken flag of item i.
 struct FlagRef {
   enum class Kind { Hit, Taken } kind = Kind::Hit;
@@ -41,9 +71,9 @@ struct LevelTables {
   int completeCount = 0;             // entries of COMPLETE_ARR
   std::vector<int> completeAtStart;  // entries of COMPLETE_ARR set when the level starts
   int TIMECNT = 480;
-  std::vector<SceneTable> scenes;                       // scene k at index k - 1
-  std::vector<std::array<int, 4>> GME_BTNARR;           // initial arrow rows, scene k at k - 1
-  std::vector<std::array<std::string, 4>> GME_LBLARR;   // arrow targets, "" where none
+  std::vector<SceneTable> scenes;                       // scene k: FromOne_at(scenes, k)
+  std::vector<std::array<int, 4>> GME_BTNARR;           // initial arrow rows, as scenes
+  std::vector<std::array<std::string, 4>> GME_LBLARR;   // arrow targets, "" where none; as scenes
   std::vector<std::vector<FlagRef>> ZOOM_COMPLETE_ARR;  // row n at n; row 0 unused
   std::vector<Json> OBJECT_PROC_ARR;                    // use-rule record of item i at i; 0 = ""
   std::vector<int> GME_IN_WIN_ARR;                      // item of close-up k at k; 0 unused

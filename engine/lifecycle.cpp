@@ -62,7 +62,7 @@ void LevelEngine::INIT_FUN() {
   show(part("popUp"), false);
   if (ClipPtr window = part("IN_WIN_PAN")) window->stopAt("empty");
   st.GME_STARTED = true;
-  for (int k = 1; k <= 4; ++k) GME_VIS_BTNARR[k] = part(kArrowNames[k]);
+  for (Arrow a : kArrows) arrow(a) = part(Arrow_name(a));
   IN_WIN_PAN_FUN();
   BTN_VISIBLE_FUN();
   BTN_PROCESS_FUN();

@@ -9,7 +9,7 @@ void LevelEngine::CLIP_FUN(int k) {
   st.GME_FRAME = GAME_LEVEL->currentFrame();
   BTN_VISIBLE_FUN();
   ClipPtr scene = sceneClip(k);
-  const SceneTable& s = tables_.scenes[k - 1];
+  const SceneTable& s = FromOne_at(tables_.scenes, k);
   if (st.GME_TOPCOUNT > 0) {
     GME_CLIP = need(scene, "m" + std::to_string(st.GME_TOPCOUNT));
     ZOOM_RE_SET_FUN(scene);
@@ -24,44 +24,48 @@ void LevelEngine::CLIP_FUN(int k) {
 void LevelEngine::ZOOM_SHOTS_FUN(int k) {
   ClipPtr scene = sceneClip(k);
   if (!scene || !runner_) return;
-  for (int n : tables_.scenes[k - 1].shots)
+  for (int n : FromOne_at(tables_.scenes, k).shots)
     if (ClipPtr clip = need(scene, "m" + std::to_string(n))) runner_->bindSpot(n, clip);
 }
 
 void LevelEngine::BTN_PROCESS_FUN() {
-  for (int k = 1; k <= 4; ++k) {
-    const ClipPtr& arrow = GME_VIS_BTNARR[k];
-    if (!arrow) continue;
-    arrow->setValue("num", k);
-    button(arrow, "BTN_PROC_ARR", [this](Clip& a) { BTN_PROC_ARR(a); });
+  for (Arrow a : kArrows) {
+    const ClipPtr& clip = arrow(a);
+    if (!clip) continue;
+    clip->setValue("num", Arrow_number(a));
+    button(clip, "BTN_PROC_ARR", [this](Clip& c) { BTN_PROC_ARR(c); });
   }
 }
 
 void LevelEngine::BTN_PROC_ARR(Clip& arrow) {
   int num = static_cast<int>(arrow.value("num"));
+  Arrow a = static_cast<Arrow>(num);
   int scene = tables_.sceneOfFrame(st.GME_FRAME);
-  if ((num == 1 || num == 2) && scene) {
+  if ((a == Arrow::Right || a == Arrow::Left) && scene) {
     st.GME_TOPCOUNT = 0;
-    const std::string& target = tables_.GME_LBLARR[scene - 1][num - 1];
+    const std::string& target = FromOne_at(FromOne_at(tables_.GME_LBLARR, scene), num);
     if (!target.empty()) GAME_LEVEL->stopAt(target);
-  } else if (num == 4) {
+  } else if (a == Arrow::Down) {
     DOWN_SET_FUN();
   }
 }
 
 void LevelEngine::BTN_VISIBLE_FUN() {
+  constexpr Arrow kAcross[] = {Arrow::Right, Arrow::Left, Arrow::Up};  // all but the down arrow
   if (escapeHeld_) {
-    for (int k = 1; k <= 4; ++k) show(GME_VIS_BTNARR[k], false);
+    for (Arrow a : kArrows) show(arrow(a), false);
   } else if (st.GME_TOPCOUNT == 0) {
     if (tables_.sceneOfFrame(st.GME_FRAME)) {
       const std::array<int, 5>& row = st.GME_BTNARR[st.GME_FRAME];
-      for (int k = 1; k <= 3; ++k)
-        if (row[k] == 0 || row[k] == 1) show(GME_VIS_BTNARR[k], row[k] == 1);
+      for (Arrow a : kAcross) {
+        int shown = row[Arrow_number(a)];
+        if (shown == 0 || shown == 1) show(arrow(a), shown == 1);
+      }
     }
-    show(GME_VIS_BTNARR[4], false);
+    show(arrow(Arrow::Down), false);
   } else {
-    for (int k = 1; k <= 3; ++k) show(GME_VIS_BTNARR[k], false);
-    show(GME_VIS_BTNARR[4], true);
+    for (Arrow a : kAcross) show(arrow(a), false);
+    show(arrow(Arrow::Down), true);
   }
   // The close button stays while the window shows a close-up: it is the only way to close it.
   ClipPtr close = part("CloseBtn");
