@@ -225,7 +225,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   void initialValues();
   RecordShape recordShape() const;
   /// The record of the store, or nothing (with one warning when it is damaged).
-  std::optional<LevelState> storedRecord() { return GAME_SO.read(recordShape()); }
+  std::optional<LevelState> storedRecord() { return savedGame_.read(recordShape()); }
   void startTimers();
   void stopTimer(TimerId& id);
   /// `Clip<k>` on the level clip's scene k.
@@ -251,7 +251,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   ShellPort& shell_;
   LevelTables tables_;
   std::unique_ptr<ScriptRunner> runner_;
-  SavedGame GAME_SO;
+  SavedGame savedGame_;  // the level's local store (GAME_SO_<level>) and its save record
   std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
   std::string networkKey_, pointerKey_;  // keys of this controller's platform listeners
 

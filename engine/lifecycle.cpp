@@ -27,7 +27,7 @@ void LevelEngine::CLIP_PLAY_FUN() {
   } else {
     if (load) load->stopAt(1);
     unbutton(load, "LOADBTN_Fun");
-    GAME_SO.clear();
+    savedGame_.clear();
     GAME_RESET_FUN();
   }
   button(part("Play_level"), "Play_level_Fun", [this](Clip&) { Play_level_Fun(); });
@@ -37,7 +37,7 @@ void LevelEngine::CLIP_PLAY_FUN() {
 void LevelEngine::Play_level_Fun() {
   playClick();
   unbutton(part("Play_level"), "Play_level_Fun");
-  GAME_SO.clear();
+  savedGame_.clear();
   GAME_RESET_FUN();
   GAME_LEVEL->stopAt("a1");
   INIT_FUN();
@@ -127,7 +127,7 @@ RecordShape LevelEngine::recordShape() const {
 }
 
 void LevelEngine::SAVE_FUN() {
-  GAME_SO.write(SaveRecord_write(st, tables_.sameHitKey));
+  savedGame_.write(SaveRecord_write(st, tables_.sameHitKey));
 }
 
 bool LevelEngine::LOAD_FUN() {
@@ -160,7 +160,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
     seq->setVisible(true);
   }
   st.TIMECNT = tables_.TIMECNT;
-  GAME_SO.clear();
+  savedGame_.clear();
   button(part("again_btn"), "AGAINBTN_FUN", [this](Clip&) { AGAINBTN_FUN(); });
   button(part("rateBtn"), "rateBtn", [this](Clip&) { playClick(); });
   button(part("NextLevel"), "NextLevelFun", [this](Clip&) { NextLevelFun(); });
@@ -168,7 +168,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
 
 void LevelEngine::AGAINBTN_FUN() {
   GAME_RESET_FUN();
-  GAME_SO.clear();
+  savedGame_.clear();
   stopTimer(gid);
   stopSounds();
   GAME_LEVEL->stopAt("PLAYPAGE");
@@ -176,7 +176,7 @@ void LevelEngine::AGAINBTN_FUN() {
 
 void LevelEngine::NextLevelFun() {
   GAME_RESET_FUN();
-  GAME_SO.clear();
+  savedGame_.clear();
   stopTimer(gid);
   stopSounds();
   ShellFlags& flags = shell_.flags();
