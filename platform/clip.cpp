@@ -273,48 +273,34 @@ double Clip::value(const std::string& key, double fallback) const {
 }
 
 void Clip::on(PointerKind kind, const std::string& key, PointerHandler handler) {
-  for (Listener& l : listeners_)
-    if (l.kind == kind && l.key == key) {
-      l.fn = std::move(handler);
-      return;
-    }
-  listeners_.push_back({kind, key, std::move(handler)});
+  listeners(kind).set(key, std::move(handler));
 }
 
 void Clip::off(PointerKind kind, const std::string& key) {
-  std::erase_if(listeners_, [&](const Listener& l) { return l.kind == kind && l.key == key; });
+  listeners(kind).remove(key);
 }
 
 bool Clip::hasListener(PointerKind kind, const std::string& key) const {
-  return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Listener& l) { return l.kind == kind && l.key == key; });
+  return listeners_[static_cast<size_t>(kind)].has(key);
 }
 
 void Clip::onEnterFrame(const std::string& key, std::function<void()> fn) {
-  for (auto& [k, f] : enterFrame_)
-    if (k == key) {
-      f = std::move(fn);
-      return;
-    }
-  enterFrame_.emplace_back(key, std::move(fn));
+  enterFrame_.set(key, std::move(fn));
 }
 
 void Clip::offEnterFrame(const std::string& key) {
-  std::erase_if(enterFrame_, [&](const auto& e) { return e.first == key; });
+  enterFrame_.remove(key);
 }
 
 void Clip::dispatchPointer(const PointerEvent& e) {
-  std::vector<PointerHandler> run;
-  for (const Listener& l : listeners_)
-    if (l.kind == e.kind) run.push_back(l.fn);
   PointerEvent mine = e;
   mine.current = this;
-  for (const PointerHandler& h : run) h(mine);
+  // Every listener of the event as it stood when the event arrived runs.
+  for (const auto& [key, fn] : listeners(e.kind).snapshot()) fn(mine);
 }
 
 void Clip::runEnterFrame() {
-  auto copy = enterFrame_;
-  for (auto& [key, fn] : copy)
+  for (const auto& [key, fn] : enterFrame_.snapshot())
     if (alive_) fn();
 }
 

@@ -21,6 +21,7 @@
 // changing it shows nothing and its scripts never run from a frame pass again.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/content.h"
+#include "platform/keyed_list.h"
 
 namespace escape {
 
@@ -232,13 +234,11 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::unordered_map<std::string, double> values_;
 
   bool pointerEnabled_ = true, childrenPointerEnabled_ = true, handCursor_ = false;
-  struct Listener {
-    PointerKind kind;
-    std::string key;
-    PointerHandler fn;
-  };
-  std::vector<Listener> listeners_;
-  std::vector<std::pair<std::string, std::function<void()>>> enterFrame_;
+  KeyedList<PointerHandler>& listeners(PointerKind kind) {
+    return listeners_[static_cast<size_t>(kind)];
+  }
+  std::array<KeyedList<PointerHandler>, 4> listeners_;  // by PointerKind
+  KeyedList<std::function<void()>> enterFrame_;
 };
 
 }  // namespace escape

@@ -181,14 +181,12 @@ void Stage::pointerDown(double x, double y) {
     pressed_ = t->shared_from_this();
     bubble(t, PointerKind::Press, pointer_);
   }
-  auto obs = observers_;
-  for (auto& [k, fn] : obs) fn(PointerKind::Press, pointer_);
+  observers_.callEach(PointerKind::Press, pointer_);
 }
 
 void Stage::pointerMove(double x, double y) {
   pointer_ = {x, y};
-  auto obs = observers_;
-  for (auto& [k, fn] : obs) fn(PointerKind::Move, pointer_);
+  observers_.callEach(PointerKind::Move, pointer_);
 }
 
 void Stage::pointerUp(double x, double y) {
@@ -201,21 +199,15 @@ void Stage::pointerUp(double x, double y) {
     bubble(t, PointerKind::Release, pointer_);
     if (pressed.get() == t && t->alive()) bubble(t, PointerKind::Click, pointer_);
   }
-  auto obs = observers_;
-  for (auto& [k, fn] : obs) fn(PointerKind::Release, pointer_);
+  observers_.callEach(PointerKind::Release, pointer_);
 }
 
 void Stage::observePointer(const std::string& key, PointerObserver fn) {
-  for (auto& [k, f] : observers_)
-    if (k == key) {
-      f = std::move(fn);
-      return;
-    }
-  observers_.emplace_back(key, std::move(fn));
+  observers_.set(key, std::move(fn));
 }
 
 void Stage::unobservePointer(const std::string& key) {
-  std::erase_if(observers_, [&](const auto& o) { return o.first == key; });
+  observers_.remove(key);
 }
 
 void Stage::warn(const std::string& message) {

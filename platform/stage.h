@@ -24,6 +24,7 @@
 #include "platform/clip.h"
 #include "platform/clock.h"
 #include "platform/content.h"
+#include "platform/keyed_list.h"
 
 namespace escape {
 
@@ -99,7 +100,7 @@ class Stage {
   uint64_t frames_ = 0;
   Point pointer_;
   std::weak_ptr<Clip> pressed_;
-  std::vector<std::pair<std::string, PointerObserver>> observers_;
+  KeyedList<PointerObserver> observers_;
   std::vector<std::string> warnings_;
   std::string notice_;
 };

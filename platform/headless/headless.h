@@ -14,13 +14,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/keyed_list.h"
 #include "platform/services.h"
 
 namespace escape {
@@ -58,7 +58,7 @@ class HeadlessNetwork : public NetworkService {
 
  private:
   std::vector<NetworkInterface> interfaces_;
-  std::map<std::string, std::function<void()>> listeners_;
+  KeyedList<std::function<void()>> listeners_;
 };
 
 class HeadlessDevice : public DeviceService {

@@ -9,19 +9,14 @@ std::optional<std::vector<NetworkInterface>> HeadlessNetwork::interfaces() const
 }
 
 void HeadlessNetwork::onChange(const std::string& key, std::function<void()> fn) {
-  if (fn)
-    listeners_[key] = std::move(fn);
-  else
-    listeners_.erase(key);
+  listeners_.set(key, std::move(fn));
 }
 
 void HeadlessNetwork::setOnline(bool online) {
   for (NetworkInterface& i : interfaces_) i.active = false;
   if (online) interfaces_.front().active = true;
   // A listener may remove itself or another one while the change is told.
-  auto listeners = listeners_;
-  for (auto& [key, fn] : listeners)
-    if (listeners_.count(key)) fn();
+  listeners_.callEach();
 }
 
 bool HeadlessNetwork::online() const {

@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/content.h"
+#include "platform/keyed_list.h"
 #include "platform/services.h"
 
 struct Mix_Chunk;
@@ -79,7 +80,7 @@ class DesktopNetwork : public NetworkService {
   bool offline_;
   Lister list_;
   std::set<std::string> lastActive_;
-  std::map<std::string, std::function<void()>> listeners_;
+  KeyedList<std::function<void()>> listeners_;
 };
 
 class DesktopDevice : public DeviceService {

@@ -47,10 +47,7 @@ std::set<std::string> DesktopNetwork::activeNames() const {
 }
 
 void DesktopNetwork::onChange(const std::string& key, std::function<void()> fn) {
-  if (fn)
-    listeners_[key] = std::move(fn);
-  else
-    listeners_.erase(key);
+  listeners_.set(key, std::move(fn));
 }
 
 void DesktopNetwork::watch(Clock& clock) {
@@ -62,9 +59,7 @@ void DesktopNetwork::poll() {
   if (now == lastActive_) return;
   lastActive_ = std::move(now);
   // A listener may remove itself or another one while the change is told.
-  auto listeners = listeners_;
-  for (auto& [key, fn] : listeners)
-    if (listeners_.count(key)) fn();
+  listeners_.callEach();
 }
 
 }  // namespace escape
