@@ -48,8 +48,7 @@ void MainClass::ADS_SUBCLIP_2() {
 }
 
 void MainClass::ADS_SUBCLIP_3() {
-  if (!flags_.isBackground && !flags_.BackPressed && !flags_.GAME_DEACTIVE)
-    showPendingInterstitial();
+  if (inFront()) showPendingInterstitial();
 }
 
 void MainClass::ADS_SUBCLIP_4() {

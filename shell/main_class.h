@@ -190,6 +190,11 @@ class MainClass : public ShellPort {
   ClipPtr rootChild(const std::string& name) const;
   /// The root's current label ("a1".."a5").
   std::string screen() const;
+  /// The app is in front and no exit is under way: not in the background, not deactivated, no
+  /// device key pressed for the exit flow.
+  bool inFront() const {
+    return !flags_.isBackground && !flags_.BackPressed && !flags_.GAME_DEACTIVE;
+  }
   /// The ad client when the platform is Android, else null: off Android no ad call is made.
   AdClient* ads() const;
   /// Makes `clip` clickable with a hand cursor, running `fn` on it under `key`.

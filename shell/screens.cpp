@@ -30,8 +30,7 @@ void MainClass::loader_FUN3() {
 }
 
 void MainClass::loader_FUN4() {
-  if (!flags_.isBackground && !flags_.BackPressed && !flags_.GAME_DEACTIVE)
-    showPendingInterstitial();
+  if (inFront()) showPendingInterstitial();
 }
 
 void MainClass::loader_FUN5() {
