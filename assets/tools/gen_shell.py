@@ -2,7 +2,7 @@
 """Writes the shell's content, assets/shell.json, and its click sound, assets/sounds/button.wav.
 
 The screens of the root timeline, the loader, the level buttons, the dialogs, the loading
-curtain, the level-complete banner and the placeholder rooms 2 and 3 are placeholder art: labelled
+curtain, the level-complete banner and the placeholder room 2 are placeholder art: labelled
 shapes a person can read. Animated parts (the loader bar, the curtain, the banner) are one drawing
 per frame. Run it from anywhere; the files it writes are checked in.
 """
@@ -220,7 +220,7 @@ def curtain():
     return {"frames": CURTAIN_FRAMES, "labels": CURTAIN_LABELS, "pointer": False, "draw": draw}
 
 
-# --- level clips: room 1 lives in level1.json; rooms 2 and 3 are placeholders ---
+# --- level clips: rooms 1 and 3 live in level1.json and level3.json; room 2 is a placeholder ---
 
 def level_holder():
     return {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3},
@@ -285,7 +285,6 @@ def symbols():
         "Curtain": curtain(),
         "LevelHolder": level_holder(),
         "Level2": placeholder_room(2, "#2f3b2a"),
-        "Level3": placeholder_room(3, "#3b2a3a"),
         "LevelComplete": {"frames": 2, "labels": {"a1": 1, "a2": 2},
                           "children": [child("ins", "LevelCompleteBanner", frames=2)]},
         "LevelCompleteBanner": banner(),

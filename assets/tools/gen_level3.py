@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Generates assets/level3.json, the art content of room 3 (the laboratory).
+
+Placeholder art that a person can play by looking, drawn with the shared kit (artkit.py, which
+also gives the stage layout): items are numbered pictures with a short name, every view says
+which item it waits for, drop areas are dashed boxes, wheels show digits, order buttons are
+numbered, and every clue names the lock it opens. With 41 items the panel numbers its pages.
+Run this script after changing the tables below and check the generated file in.
+"""
+import os
+import sys
+
+from artkit import (Rest, Run, alpha, build_level, build_scene, child, clamp01, ellipse, item, line, own, rect, room,
+                    symbol, text, write)
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level3.json")
+
+# Items: number -> (short name, kind of picture, colour).
+ITEMS = {
+    1: ("small key", "key", "#c9ced6"),
+    2: ("locked case", "box", "#a0704a"),
+    3: ("handle", "lever", "#444c5c"),
+    4: ("crank", "winder", "#c0a060"),
+    5: ("case key", "key", "#d9a441"),
+    6: ("fuse", "fuse", "#e06060"),
+    7: ("brass key", "key", "#c8a050"),
+    8: ("tin box", "tin", "#9fb7c9"),
+    9: ("screwdriver", "screwdriver", "#e05a47"),
+    10: ("opener", "opener", "#d04848"),
+    11: ("folded note", "card", "#e8dcb0"),
+    12: ("gear", "gear", "#b8b8b8"),
+    13: ("winding key", "winder", "#8a7040"),
+    14: ("lever", "lever", "#703030"),
+    15: ("crowbar", "crowbar", "#c83c3c"),
+    16: ("coin", "coin", "#e8c547"),
+    17: ("knob", "knob", "#8a5a3c"),
+    18: ("pliers", "pliers", "#7f8fa6"),
+    19: ("bulb", "bulb", "#ffe066"),
+    20: ("capsule", "capsule", "#5ab0e6"),
+    21: ("knife", "knife", "#9aa4ad"),
+    22: ("battery", "battery", "#5cc46a"),
+    23: ("screwed box", "box", "#6a7a8a"),
+    24: ("hour hand", "hand_short", "#303030"),
+    25: ("puzzle box", "puzzlebox", "#b5835a"),
+    26: ("minute hand", "hand_long", "#303030"),
+    27: ("keycard", "card", "#3aa0a0"),
+    28: ("red fuse", "fuse", "#c02020"),
+    29: ("sealed tin", "tin", "#c0a0c0"),
+    30: ("iron key", "key", "#707880"),
+    31: ("can opener", "opener", "#3070c0"),
+    32: ("gold key", "key", "#f2c230"),
+    33: ("blue gear", "gear", "#5080d0"),
+    34: ("battery pack", "battery", "#30a0a0"),
+    35: ("hand crank", "winder", "#a05030"),
+    36: ("music box", "box", "#c08040"),
+    37: ("tuning key", "knob", "#d0b060"),
+    38: ("leather pouch", "pouch", "#8c5a3e"),
+    39: ("lens", "bulb", "#a0e0ff"),
+    40: ("silver key", "key", "#e0e0e8"),
+    41: ("sealed letter", "card", "#e0d0b0"),
+}
+
+
+def needs(i):
+    """How a view names the item it waits for."""
+    return "It needs the %s (item %d)." % (ITEMS[i][0], i)
+
+
+# Spots stand on a grid of the scene: five columns, three rows.
+COLS = [60, 175, 290, 405, 520]
+ROWS = [62, 184, 306]
+CELL_W, CELL_H = 104, 110
+
+
+def at(col, row, h=CELL_H):
+    return (COLS[col], ROWS[row], CELL_W, h)
+
+
+# --- the spots of the level ---------------------------------------------------------------
+
+# Zoom spots: n -> scene, place, title, look, the chain of the view clip, what the open view
+# holds, the number of scene-view labels.
+D, C = "drop", "click"
+
+
+def container(scene, place, title, look, use, final, opening="It is open.", style="door"):
+    """A spot that one item opens."""
+    return dict(scene=scene, at=place, title=title, look=look, views=2, style=style,
+                chain=[Rest("%s is locked. %s" % (title, needs(use)), (D, use)), Run(10), Rest(opening)], final=final)
+
+
+def clicked(scene, place, title, look, tip, rewards):
+    """A spot that opens with a tap."""
+    return dict(scene=scene, at=place, title=title, look=look, views=2,
+                chain=[Rest("%s is closed." % title, (C, tip)), Run(8), Rest("%s is open." % title)],
+                final=("rewards", rewards))
+
+
+def wheels(scene, place, title, look, count, wrap, final):
+    return dict(scene=scene, at=place, title=title, look=look, views=2,
+                chain=[Rest("%s with %d number wheels." % (title, count), ("click_lock", "look at the lock")),
+                       Rest("Tap a wheel to turn it (1 to %d)." % (wrap - 1), ("wheels", count, wrap)), Run(10),
+                       Rest("%s is open." % title)], final=final)
+
+
+def order(scene, place, title, look, count, final, mark=False):
+    how = "Each pressed button keeps its mark." if mark else "A pressed button lights up."
+    return dict(scene=scene, at=place, title=title, look=look, views=2,
+                chain=[Rest("%s with %d buttons under a cover." % (title, count), ("click_lock", "open the cover")),
+                       Rest("Press the buttons in the right order. " + how,
+                            ("order", count, "mark") if mark else ("order", count)), Run(10),
+                       Rest("%s clicks open." % title)], final=final)
+
+
+def clue(code, lock):
+    return ("clue", code, "the code of the %s" % lock)
+
+
+SPOTS = {
+    # scene 1, the laboratory
+    1: wheels(1, at(0, 0), "Wall safe", "metal", 6, 11, ("rewards", [15])),
+    2: dict(scene=1, at=at(1, 0), title="Desk", look="wood", views=3,
+            chain=[Rest("A desk with a drawer.", (C, "the drawer")), Run(8),
+                   Rest("In the drawer, a locked box. " + needs(30), (D, 30)), Run(10), Rest("The box is open.")],
+            final=("rewards", [31])),
+    3: container(1, at(2, 0), "Gear clock", "brass", 33, ("rewards", [34]), "The clock runs; its door swings open."),
+    4: container(1, at(3, 0), "Tool box", "red", 18, ("rewards", [19, 20]), "The wire is cut; the lid opens."),
+    5: wheels(1, at(4, 0), "Small safe", "metal", 2, 7, ("rewards", [12])),
+    6: container(1, at(0, 1), "Microscope", "green", 39, clue("1 2 3", "seed vault"),
+                 "Through the lens: a code on the slide.", style="light"),
+    7: container(1, at(1, 1), "Stopped clock", "brass", 24, ("rewards", [25]), "The clock chimes and opens."),
+    8: wheels(1, at(2, 1), "Chest", "wood", 3, 7, ("rewards", [22])),
+    9: dict(scene=1, at=at(3, 1), title="Shelf", look="wood", free=[3, 4],
+            chain=[Rest("Two things lie on the shelf.")], final=("rewards", [3, 4])),
+    # scene 2, the storeroom
+    10: container(2, at(0, 0), "Display case", "metal", 32, clue("1 3 6 8 7", "eight-button panel"),
+                  "A card in the case shows a code."),
+    11: clicked(2, at(1, 0), "Cupboard", "wood", "the handle", [1]),
+    12: container(2, at(2, 0), "Wind-up box", "brass", 13, ("rewards", [14]), "The box plays and springs open."),
+    13: dict(scene=2, at=at(3, 0), title="Crate", look="wood", free=17,
+             chain=[Rest("Something lies in the open crate.")], final=("rewards", [17])),
+    14: dict(scene=2, at=at(4, 0), title="Cabinet", look="green", views=3,
+             chain=[Rest("A cabinet with a latch.", (C, "the latch")), Run(8),
+                    Rest("Behind it, a door without a handle. " + needs(3), (D, 3)), Run(10),
+                    Rest("The inner door is open.")], final=("rewards", [5])),
+    15: container(2, at(0, 1), "Clock face", "brass", 26, ("rewards", [27]), "The hands meet; a slot opens."),
+    16: wheels(2, at(1, 1), "Switch box", "red", 6, 3, clue("4 3 6", "chest")),
+    17: container(2, at(2, 1), "Power box", "metal", 28, ("rewards", [29, 30]), "The fuse holds; the box opens."),
+    18: clicked(2, at(3, 1), "Locker", "metal", "the door", [9, 10]),
+    19: container(2, at(4, 1), "Lamp", "brass", 19, ("rewards", [21]), "The lamp lights a hidden drawer.",
+                  style="light"),
+    # scene 3, the greenhouse
+    20: container(3, at(0, 0), "Planter", "green", 4, ("rewards", [8]), "The planter tilts; something was under it."),
+    21: dict(scene=3, at=at(1, 0), title="Potting cabinet", look="wood", views=3,
+             chain=[Rest("The cabinet has no knob. " + needs(17), (D, 17)), Run(8),
+                    Rest("The knob is on. The lock wants a coin. " + needs(16), (D, 16)), Run(10),
+                    Rest("The cabinet is open.")], final=("rewards", [18])),
+    22: container(3, at(2, 0), "Glass case", "metal", 40, ("rewards", [41]), "The glass case opens."),
+    23: container(3, at(3, 0), "Lever panel", "red", 14, clue("3 4 2 10 8 7", "wall safe"),
+                  "The lever moves; a code lights up."),
+    24: wheels(3, at(4, 0), "Seed vault", "green", 3, 4, ("rewards", [40])),
+    25: container(3, at(0, 1), "Gear box", "metal", 12, ("rewards", [13]), "The gears turn; a drawer opens."),
+    26: container(3, at(1, 1), "Card lock", "metal", 27, ("rewards", [28]), "Card accepted."),
+    27: container(3, at(2, 1), "Winch", "wood", 35, ("rewards", [36]), "The winch lifts a basket."),
+    28: container(3, at(3, 1), "Small chest", "wood", 1, ("rewards", [2]), "The chest is open."),
+    # scene 4, the vault hall
+    29: order(4, at(0, 0), "Four-button panel", "red", 4, ("rewards", [6])),
+    30: container(4, at(1, 0), "Battery slot", "metal", 22, ("rewards", [23]), "A hatch beside the slot opens."),
+    31: order(4, at(2, 0), "Eight-button panel", "red", 8, ("rewards", [33])),
+    32: container(4, at(3, 0), "Fuse socket", "metal", 6, ("open", "POWER ON: listen..."), "The power is on.",
+                  style="light"),
+    33: dict(scene=4, at=at(0, 1), title="Generator", look="green", views=3,
+             chain=[Rest("The generator has no battery. " + needs(34), (D, 34)), Run(8),
+                    Rest("The battery is in.", (C, "the switch")), Run(10), Rest("A compartment opens.")],
+             final=("rewards", [35])),
+    34: container(4, at(1, 1), "Nailed crate", "wood", 15, ("rewards", [16]), "The crate is open."),
+    35: order(4, at(4, 0, 2 * CELL_H + 12), "Exit door", "metal", 12, ("open", "The door unlocks!")),
+    36: order(4, at(2, 1), "Fourteen-button panel", "red", 14, ("rewards", [38]), mark=True),
+}
+
+# Item close-ups: k -> the item it shows, title, look, chain, contents.
+CLOSEUPS = {
+    1: dict(item=2, title="Locked case", look="wood",
+            chain=[Rest("The case is locked. " + needs(5), (D, 5)), Run(10), Rest("A note lies in the case.")],
+            final=("clue", "11111 222 33 444", "the order of the four-button panel")),
+    2: dict(item=8, title="Tin box", look="metal",
+            chain=[Rest("A tin box with a keyhole. " + needs(7), (D, 7)), Run(8),
+                   Rest("Unlocked, but the lid is stuck. " + needs(10), (D, 10)), Run(10), Rest("The tin is open.")],
+            final=("rewards", [11])),
+    3: dict(item=11, title="Folded note", look="brass", chain=[Rest("The note reads:")],
+            final=clue("6 5", "small safe")),
+    # its opening replays each time it is shown after the drop
+    4: dict(item=20, title="Capsule", look="metal",
+            chain=[Rest("The capsule is taped shut. " + needs(21), (D, 21)), Run(6), Run(8), Run(8),
+                   Rest("A note was in the capsule.")], final=clue("2 1 2 2 1 1", "switch box")),
+    5: dict(item=23, title="Screwed box", look="metal",
+            chain=[Rest("The lid is screwed on. " + needs(9), (D, 9)), Run(10), Rest("The box is open.")],
+            final=("rewards", [24])),
+    6: dict(item=25, title="Puzzle box", look="wood",
+            chain=[Rest("A puzzle box with a sliding panel.", (C, "the panel")), Run(10), Rest("The box is open.")],
+            final=("rewards", [26])),
+    7: dict(item=29, title="Sealed tin", look="red", style="lid",
+            chain=[Rest("A paper seal holds the lid.", (C, "the seal")), Run(8),
+                   Rest("The lid is crimped on. " + needs(31), (D, 31)), Run(10), Rest("The tin is open.")],
+            final=("rewards", [32])),
+    8: dict(item=36, title="Music box", look="brass", style="lid",
+            chain=[Rest("The music box has no key. " + needs(37), (D, 37)), Run(12),
+                   Rest("It plays; the lid shows a tune.")], final=("clue", "1 9 3 4 12 13",
+                                                                     "the order of the fourteen-button panel")),
+    9: dict(item=38, title="Leather pouch", look="red", style="lid",
+            chain=[Rest("A pouch with a buckle.", (C, "the buckle")), Run(8), Rest("The pouch is open.")],
+            final=("rewards", [39])),
+    10: dict(item=41, title="Sealed letter", look="brass", style="lid",
+             chain=[Rest("A letter with a wax seal.", (C, "the seal")), Run(10), Rest("The letter reads:")],
+             final=("clue", "9 7 3 5", "the order of the exit door")),
+}
+
+
+# --- the clips of scene 4 -----------------------------------------------------------------
+
+
+def build_m37():
+    """The power drawer: shut without power, slides open when the fuse socket has power, and
+    holds the brass key. Labels: a1 (waiting), a2 (opening), a3 (open)."""
+    x, y = COLS[3], ROWS[1]
+    w, h, run = CELL_W, CELL_H, 16
+    labels = {"a1": 1, "a2": 2, "a3": 2 + run}
+    nf = labels["a3"]
+    d = [rect(0, 0, w, h, fill="#4a4a5a", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Power drawer", size=11),
+         rect(6, 22, w - 12, h - 30, fill="#1a1a22")]
+    for f in range(1, nf + 1):
+        o = clamp01((f - 1) / run)
+        d.append(rect(6, 22 + (h - 30) * o, w - 12, (h - 30) * (1 - o), fill="#7a7a8a", line="#00000066", lw=1,
+                      frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=10, color="#a0ffa0", frames=f))
+        lamp = "#30d040" if f > 1 else "#d03030"
+        d.append(ellipse(w - 16, 4, 10, 10, fill=lamp, line="#000000", frames=f))
+    d.append(text(6, 50, w - 12, 18, "no power", size=12, color="#ff9090", frames=1))
+    kids = [child("obj7_0", item(7), w / 2, 56, frames=nf, scale=0.6)]
+    return child("m37", symbol(own("m37"), frames=nf, labels=labels, draw=d, children=kids), x, y)
+
+
+def build_exit_view():
+    """The exit door as the scene shows it: locked ("a1"), then unlocked with the `door` that
+    opens by itself ("a2"). The door's labels: a1 (waiting), a2 (opening: the escape), a3 (the
+    level-complete sequence runs), a4 (final page)."""
+    _, _, w, h = SPOTS[35]["at"]
+    look = "#5a6470"
+    frame = [rect(0, 0, w, h, fill="#2a2e34", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Exit door", size=11)]
+    run = 24
+    labels = {"a1": 1, "a2": 2, "a3": 2 + run, "a4": 3 + run}
+    nf = labels["a4"]
+    dd = [rect(6, 20, w - 12, h - 26, fill="#fff8d0")]
+    for f in range(1, nf + 1):
+        o = clamp01((f - 2) / run)
+        dw = (w - 12) * (1 - o)
+        if dw > 1:
+            dd.append(rect(6, 20, dw, h - 26, fill=look, line="#222222", lw=2, frames=f))
+        if o > 0.5:
+            dd.append(text(-260, h / 2 - 20, w + 250, 40, "You escaped!", size=30, color=alpha("#ffe080", 2 * o - 1),
+                           frames=f))
+    door = symbol(own("door"), frames=nf, labels=labels, draw=dd)
+    locked = [rect(6, 20, w - 12, h - 26, fill=look, line="#222222", lw=2, frames=1),
+              ellipse(w - 30, h / 2, 12, 12, fill="#d8c040", frames=1),
+              rect(w / 2 - 30, 40, 60, 44, fill="#202020", radius=4, frames=1),
+              text(w / 2 - 30, 40, 60, 44, "12 keys", size=11, color="#ff8080", frames=1),
+              text(0, h - 30, w, 20, "locked", size=12, color="#ff8080", frames=1)]
+    return symbol(own("m35_2"), frames=2, labels={"a1": 1, "a2": 2}, draw=frame + locked,
+                  children=[child("door", door, 0, 0, frames=2)])
+
+
+# --- scenes ---------------------------------------------------------------------------------
+
+SCENES = {
+    1: dict(title="Laboratory", wall="#3e4a5a", floor="#28303a", loose={37: (560, 360)}),
+    2: dict(title="Storeroom", wall="#5a4a3c", floor="#3a2c20", loose={}),
+    3: dict(title="Greenhouse", wall="#3a5a40", floor="#2a3a24", loose={}),
+    4: dict(title="Vault hall", wall="#4a4450", floor="#2c2830", loose={}),
+}
+
+
+def main():
+    room("L3_", ITEMS)
+    SPOTS[35]["sceneView"] = build_exit_view()
+    scenes = [build_scene(k, len(SCENES), SCENES[k], SPOTS, [build_m37()] if k == 4 else ()) for k in SCENES]
+    build_level("Level3", "Room 3", "The Laboratory", "You escaped from the laboratory!", scenes, CLOSEUPS,
+                page_marks=True)
+    write(sys.argv[1] if len(sys.argv) > 1 else OUT)
+
+
+if __name__ == "__main__":
+    main()
