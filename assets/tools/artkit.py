@@ -336,6 +336,7 @@ CLOSEUP = {"title": (120, 52, 420, 28), "caption": (120, 358, 460, 26), "body": 
            "interior": (150, 98, 260, 242), "column_x": 487, "slot_y": [130, 206]}
 
 DROP_W, DROP_H = 100, 60
+ROW_PITCH = 70  # from one row of small order buttons to the next
 
 
 def drop_box_symbol():
@@ -379,12 +380,24 @@ def wheel_symbol(wrap):
     return symbol(name, frames=wrap, draw=d)
 
 
-def order_button_symbol(k):
-    name = own("OrderBtn%d" % k)
+def order_button_symbol(k, d=80, mark=False):
+    """Order button k, d across; a button of the mark variant shows its mark on frame 2."""
+    name = own("OrderBtn%d" % k) + ("_%d" % d if d != 80 else "") + ("m" if mark else "")
     if have(name):
         return name
-    return symbol(name, draw=[ellipse(0, 0, 80, 80, fill="#c03a3a", line="#ffffff", lw=3),
-                              ellipse(10, 10, 60, 60, fill="#e05050"), text(0, 0, 80, 80, str(k), size=34)])
+    draw = [ellipse(0, 0, d, d, fill="#c03a3a", line="#ffffff", lw=3),
+            ellipse(d / 8, d / 8, d * 3 / 4, d * 3 / 4, fill="#e05050"), text(0, 0, d, d, str(k), size=round(d * 0.425))]
+    if not mark:
+        return symbol(name, draw=draw)
+    draw += [ellipse(-4, -4, d + 8, d + 8, line="#50e060", lw=5, frames=2),
+             ellipse(d * 0.62, -2, d * 0.4, d * 0.4, fill="#30a040", line="#ffffff", lw=2, frames=2),
+             text(d * 0.62, -2, d * 0.4, d * 0.4, "\u2713", size=d * 0.26, frames=2)]
+    return symbol(name, frames=2, draw=draw)
+
+
+def button_rows(step):
+    """How many rows the wheels or buttons of a puzzle step take: up to 7 a row when more than 6."""
+    return 1 if step[1] <= 6 else -(-step[1] // 7)
 
 
 def chain_frames(chain):
@@ -399,8 +412,17 @@ def chain_frames(chain):
             rest_no += 1
             out.append({"label": lab, "p": rest_no, "rest": n - 1, "kind": "rest"})
         else:
+            # runs in a row (each with its own label) share one segment to the next rest
+            first = n - 1
+            while isinstance(chain[first - 1], Run):
+                first -= 1
+            group, k = [], first
+            while k < len(chain) and isinstance(chain[k], Run):
+                group.append(chain[k].frames)
+                k += 1
+            total, done = sum(group), sum(group[:n - 1 - first])
             for j in range(e.frames):
-                out.append({"label": lab if j == 0 else None, "p": rest_no + (j + 1) / (e.frames + 1),
+                out.append({"label": lab if j == 0 else None, "p": rest_no + (done + j + 1) / (total + 1),
                             "rest": out[-1]["rest"], "kind": "run"})
     return out, labels
 
@@ -441,7 +463,7 @@ def final_content(final, box):
         w, h = min(300, iw - 30), 120
         x, y = ix + (iw - w) / 2, iy + (ih - h) / 2
         return [rect(x, y, w, h, fill="#fdf8e4", line="#8a7a50", lw=2), text(x, y + 8, w, 20, final[2], size=13, color="#5a4a2a"),
-                text(x, y + 30, w, 80, final[1], size=40, color="#1a1a1a")]
+                text(x, y + 30, w, 80, final[1], size=min(40, 1.5 * w / len(final[1])), color="#1a1a1a")]
     if kind == "open":
         return [text(ix, iy + ih / 2 - 20, iw, 40, final[1], size=18, color="#f0f0d0")]
     return []
@@ -462,6 +484,11 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     steps = [r.step for r in rests[:-1]]
     row = any(s[0] in ("wheels", "order") for s in steps)
     box = region["row_interior"] if row else region["interior"]
+    band = region.get("band")
+    grow = max([ROW_PITCH * (button_rows(s) - 1) for s in steps if s[0] in ("wheels", "order")] + [0])
+    if grow:  # more rows of buttons: the band grows upwards into the interior
+        box = (box[0], box[1], box[2], box[3] - grow)
+        band = (band[0], band[1] - grow, band[2], band[3] + grow)
     nsteps = len(steps)
     draw, kids = [], []
     if full:
@@ -472,7 +499,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     draw.append(rect(*box, fill=look["inside"], line="#00000088", lw=2))
     draw += final_content(final, box)
     if row:
-        draw.append(rect(*region["band"], fill="#2a2a2a", line="#00000088", lw=2, radius=6))
+        draw.append(rect(*band, fill="#2a2a2a", line="#00000088", lw=2, radius=6))
     # captions, one per rest, shown on the rest and on the run that follows it
     spans = {}
     for f, fr in enumerate(frames, start=1):
@@ -511,20 +538,27 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
                 drops[rest_frame(k)] = (cx, cy)
         elif st[0] == "click_lock":
             # the click that shows the lock: a panel over the band
-            band = region["band"]
             kids.append(child("clickmc", lock_panel_symbol(band[2] - 140, band[3] - 8, st[1]), band[0] + 70,
                               band[1] + 4, frames=rest_frame(k)))
         else:  # wheels or order buttons in the band, from their rest to the end of the solve
-            band = region["band"]
-            count = st[1]
-            for w in range(count):
-                cx = band[0] + band[2] / 2 + (w - (count - 1) / 2) * 96
-                if st[0] == "wheels":
-                    kids.append(child("c%d" % (w + 1), wheel_symbol(st[2]), cx - 35, band[1] + 6,
-                                      frames=[rest_frame(k), nf - 1]))
-                else:
-                    kids.append(child("c%d" % (w + 1), order_button_symbol(w + 1), cx - 40, band[1] + 10,
-                                      frames=[rest_frame(k), nf - 1]))
+            count, rows = st[1], button_rows(st)
+            if rows == 1:
+                for w in range(count):
+                    cx = band[0] + band[2] / 2 + (w - (count - 1) / 2) * 96
+                    if st[0] == "wheels":
+                        kids.append(child("c%d" % (w + 1), wheel_symbol(st[2]), cx - 35, band[1] + 6,
+                                          frames=[rest_frame(k), nf - 1]))
+                    else:
+                        kids.append(child("c%d" % (w + 1), order_button_symbol(w + 1, mark="mark" in st), cx - 40,
+                                          band[1] + 10, frames=[rest_frame(k), nf - 1]))
+            else:  # smaller buttons, up to 7 a row
+                per = -(-count // rows)
+                for w in range(count):
+                    r, c = divmod(w, per)
+                    n_row = min(per, count - r * per)
+                    cx = band[0] + band[2] / 2 + (c - (n_row - 1) / 2) * 76
+                    kids.append(child("c%d" % (w + 1), order_button_symbol(w + 1, 60, "mark" in st), cx - 30,
+                                      band[1] + 10 + r * ROW_PITCH, frames=[rest_frame(k), nf - 1]))
             draw.append(text(band[0], band[1] + band[3] / 2 - 12, band[2], 24, "unlocked", size=18, color="#7fe07f",
                              frames=nf))
     # drop areas: shown on the rests that wait for an item; present but hidden on the other frames
@@ -601,17 +635,22 @@ LOOKS = {
 def build_spot(n, entry):
     """Zoom spot m<n> from its table entry: scene, place (x, y, w, h) in the scene, title, look,
     reveal style, the chain of the view clip, what the open view holds and either the number of
-    scene-view labels (`views`, with `pickups` shown inside) or an item lying in plain sight
-    (`free`)."""
+    scene-view labels (`views`, with `pickups` shown inside), a scene-view clip the room draws
+    itself (`sceneView`, a symbol) or the items lying in plain sight (`free`, one or a list)."""
     x, y, w, h = entry["at"]
     look = LOOKS[entry["look"]]
     build_view(own("m%d_1" % n), ZOOM, entry["title"], look, entry["chain"], entry["final"], entry.get("style", "door"))
     kids = [child("m%d_1" % n, own("m%d_1" % n), -x, -y, frames=2)]
     draw = []
-    if "free" in entry:  # the item lies in plain sight on the spot itself
+    if "free" in entry:  # the items lie in plain sight on the spot itself
         draw = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5, frames=1),
                 text(0, 2, w, 16, entry["title"], size=11, frames=1)]
-        kids.insert(0, child("obj%d_0" % entry["free"], item(entry["free"]), w / 2, h / 2 + 8, frames=1, scale=0.6))
+        free = entry["free"] if isinstance(entry["free"], list) else [entry["free"]]
+        for j, it in enumerate(reversed(free)):
+            x = w / 2 + (len(free) - 1 - j - (len(free) - 1) / 2) * 36
+            kids.insert(0, child("obj%d_0" % it, item(it), x, h / 2 + 8, frames=1, scale=0.6 if len(free) == 1 else 0.5))
+    elif "sceneView" in entry:
+        kids.insert(0, child("m%d_2" % n, entry["sceneView"], 0, 0, frames=1))
     else:
         build_scene_view(own("m%d_2" % n), w, h, entry["title"], look, entry["views"], entry["final"],
                          entry.get("pickups", ()))
@@ -656,14 +695,26 @@ SLOT_X, SLOT_Y0, SLOT_DY, PAGE = 50, STRIP_H + 34, 68, 399
 ICON_HOME = (300, 95)  # outside the panel's window
 
 
-def build_panel():
-    cont = []
-    for k in range(25):
+def build_panel(page_marks=False):
+    """The panel: one slot for each item (at least 25), five a page; with `page_marks` each page
+    shows its number beside its slots."""
+    cont, marks = [], []
+    slots = max(25, len(ITEMS))
+    for k in range(slots):
         cont.append(child("nn%d" % k, own("Slot"), SLOT_X, SLOT_Y0 + SLOT_DY * (k % 5) + PAGE * (k // 5)))
     for i in ITEMS:
         cont.append(child("md%d" % i, item(i), *ICON_HOME))
+    pages = -(-slots // 5)
+    for p in range(pages if page_marks else 0):
+        y = SLOT_Y0 - 34 + PAGE * p
+        marks += [rect(88, y, 24, 5 * SLOT_DY - 4, fill="#00000040", radius=6),
+                  text(88, y + 4, 24, 12, "page", size=7, color="#c0a080"),
+                  text(88, y + 16, 24, 20, str(p + 1), size=16, color="#ffe0a0"),
+                  text(88, y + 36, 24, 12, "of %d" % pages, size=7, color="#c0a080")]
+        for q in range(pages):  # a dot per page, this one lit
+            marks.append(ellipse(96, y + 60 + 12 * q, 8, 8, fill="#ffe0a0" if q == p else "#5a4a3a"))
     symbol(own("Slot"), draw=[rect(-34, -34, 68, 68, line="#ffffff30", lw=1, radius=8)])
-    symbol(own("PanelContent"), children=cont)
+    symbol(own("PanelContent"), draw=marks or None, children=cont)
     mid = PANEL_W / 2
     top = symbol(own("PanelUp"), draw=[rect(0, 0, PANEL_W, STRIP_H, fill="#2a2018", line="#000000", lw=1),
                                        poly([(mid - 18, 34), (mid + 18, 34), (mid, 10)], fill="#e0c090")])
@@ -729,10 +780,10 @@ def dialog(name, title, lines, buttons):
     return symbol(name, draw=d, children=kids)
 
 
-def build_level(name, title, subtitle, escaped, scenes, closeups):
+def build_level(name, title, subtitle, escaped, scenes, closeups, page_marks=False):
     """The level clip: the start page ("Room N", its `subtitle`), one frame for each scene clip
     of `scenes` (in order, labels "a1".."), the final page saying `escaped`, and the play
-    interface over the scenes."""
+    interface over the scenes (`page_marks`: the panel numbers its pages)."""
     drop_box_symbol()
     item_symbols()
     n = len(scenes)
@@ -776,7 +827,7 @@ def build_level(name, title, subtitle, escaped, scenes, closeups):
         # the close-up window dims the scene and its arrows but leaves the panel above it usable
         child("IN_WIN_PAN", build_window(closeups), 0, 0, frames=all_frames),
         child("CloseBtn", close, WIN[0] + WIN[2] - 42, WIN[1] + 8, frames=all_frames, visible=False),
-        child("PAN_MC", build_panel(), PANEL_X, 0, frames=all_frames),
+        child("PAN_MC", build_panel(page_marks), PANEL_X, 0, frames=all_frames),
         child("called", build_called(), 1000, 0, frames=all_frames),
         child("FinalCover", final, frames=n + 2),
         text_field("total_txt", 250, 190, 300, 50, "0", 40, "#ffffff", "center", frames=n + 2),

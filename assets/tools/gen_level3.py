@@ -10,8 +10,8 @@ Run this script after changing the tables below and check the generated file in.
 import os
 import sys
 
-from artkit import (Rest, Run, alpha, build_level, build_scene, child, clamp01, ellipse, item, line, own, rect, room,
-                    symbol, text, write)
+from artkit import (Rest, Run, alpha, build_level, build_scene, child, clamp01, ellipse, item, own, rect, room, symbol,
+                    text, write)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level3.json")
 
@@ -133,7 +133,7 @@ SPOTS = {
     9: dict(scene=1, at=at(3, 1), title="Shelf", look="wood", free=[3, 4],
             chain=[Rest("Two things lie on the shelf.")], final=("rewards", [3, 4])),
     # scene 2, the storeroom
-    10: container(2, at(0, 0), "Display case", "metal", 32, clue("1 3 6 8 7", "eight-button panel"),
+    10: container(2, at(0, 0), "Display case", "metal", 32, clue("1 3 6 8 7", "panel of 8"),
                   "A card in the case shows a code."),
     11: clicked(2, at(1, 0), "Cupboard", "wood", "the handle", [1]),
     12: container(2, at(2, 0), "Wind-up box", "brass", 13, ("rewards", [14]), "The box plays and springs open."),
@@ -164,9 +164,9 @@ SPOTS = {
     27: container(3, at(2, 1), "Winch", "wood", 35, ("rewards", [36]), "The winch lifts a basket."),
     28: container(3, at(3, 1), "Small chest", "wood", 1, ("rewards", [2]), "The chest is open."),
     # scene 4, the vault hall
-    29: order(4, at(0, 0), "Four-button panel", "red", 4, ("rewards", [6])),
+    29: order(4, at(0, 0), "Panel of 4", "red", 4, ("rewards", [6])),
     30: container(4, at(1, 0), "Battery slot", "metal", 22, ("rewards", [23]), "A hatch beside the slot opens."),
-    31: order(4, at(2, 0), "Eight-button panel", "red", 8, ("rewards", [33])),
+    31: order(4, at(2, 0), "Panel of 8", "red", 8, ("rewards", [33])),
     32: container(4, at(3, 0), "Fuse socket", "metal", 6, ("open", "POWER ON: listen..."), "The power is on.",
                   style="light"),
     33: dict(scene=4, at=at(0, 1), title="Generator", look="green", views=3,
@@ -175,14 +175,14 @@ SPOTS = {
              final=("rewards", [35])),
     34: container(4, at(1, 1), "Nailed crate", "wood", 15, ("rewards", [16]), "The crate is open."),
     35: order(4, at(4, 0, 2 * CELL_H + 12), "Exit door", "metal", 12, ("open", "The door unlocks!")),
-    36: order(4, at(2, 1), "Fourteen-button panel", "red", 14, ("rewards", [38]), mark=True),
+    36: order(4, at(2, 1), "Panel of 14", "red", 14, ("rewards", [38]), mark=True),
 }
 
 # Item close-ups: k -> the item it shows, title, look, chain, contents.
 CLOSEUPS = {
     1: dict(item=2, title="Locked case", look="wood",
             chain=[Rest("The case is locked. " + needs(5), (D, 5)), Run(10), Rest("A note lies in the case.")],
-            final=("clue", "11111 222 33 444", "the order of the four-button panel")),
+            final=("clue", "11111 222 33 444", "the order of the panel of 4")),
     2: dict(item=8, title="Tin box", look="metal",
             chain=[Rest("A tin box with a keyhole. " + needs(7), (D, 7)), Run(8),
                    Rest("Unlocked, but the lid is stuck. " + needs(10), (D, 10)), Run(10), Rest("The tin is open.")],
@@ -206,7 +206,7 @@ CLOSEUPS = {
     8: dict(item=36, title="Music box", look="brass", style="lid",
             chain=[Rest("The music box has no key. " + needs(37), (D, 37)), Run(12),
                    Rest("It plays; the lid shows a tune.")], final=("clue", "1 9 3 4 12 13",
-                                                                     "the order of the fourteen-button panel")),
+                                                                     "the order of the panel of 14")),
     9: dict(item=38, title="Leather pouch", look="red", style="lid",
             chain=[Rest("A pouch with a buckle.", (C, "the buckle")), Run(8), Rest("The pouch is open.")],
             final=("rewards", [39])),
@@ -233,7 +233,7 @@ def build_m37():
         d.append(rect(6, 22 + (h - 30) * o, w - 12, (h - 30) * (1 - o), fill="#7a7a8a", line="#00000066", lw=1,
                       frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=10, color="#a0ffa0", frames=f))
         lamp = "#30d040" if f > 1 else "#d03030"
-        d.append(ellipse(w - 16, 4, 10, 10, fill=lamp, line="#000000", frames=f))
+        d.append(ellipse(w - 16, h - 12, 8, 8, fill=lamp, line="#000000", frames=f))
     d.append(text(6, 50, w - 12, 18, "no power", size=12, color="#ff9090", frames=1))
     kids = [child("obj7_0", item(7), w / 2, 56, frames=nf, scale=0.6)]
     return child("m37", symbol(own("m37"), frames=nf, labels=labels, draw=d, children=kids), x, y)
