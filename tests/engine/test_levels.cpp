@@ -71,9 +71,19 @@ TEST_F(Factory, AnUnusableLevelFileIsReportedAndGivesNoController) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
 }
 
+// The needs of level 1, played by the test level; the built-in levels 2 and 3 need their own
+// content, which the test library does not hold.
+std::vector<ContentNeed> testLevelNeeds() {
+  std::vector<ContentNeed> needs = Levels_contentNeeds({{1, kTestLevelFile}});
+  std::erase_if(needs, [](const ContentNeed& n) {
+    return n.path.rfind("StartGameMc@a5.MainGameMc1@", 0) != 0;
+  });
+  return needs;
+}
+
 TEST(ContentNeeds, TheTestContentHoldsEverythingTheEngineAndItsTablesName) {
   std::unique_ptr<Library> lib = TestLevel_library();
-  std::vector<ContentNeed> needs = Levels_contentNeeds({{1, kTestLevelFile}});
+  std::vector<ContentNeed> needs = testLevelNeeds();
   EXPECT_GT(needs.size(), 100u);
   std::vector<std::string> unmet = Content_check(*lib, needs);
   EXPECT_TRUE(unmet.empty()) << unmet.front();
@@ -83,7 +93,7 @@ TEST(ContentNeeds, AMissingDropAreaIsNamed) {
   std::unique_ptr<Library> lib = TestLevel_library();
   std::erase_if(lib->symbols.at("TL_View2").children,
                 [](const Placement& p) { return p.name == "hitMc"; });
-  std::vector<std::string> unmet = Content_check(*lib, Levels_contentNeeds({{1, kTestLevelFile}}));
+  std::vector<std::string> unmet = Content_check(*lib, testLevelNeeds());
   ASSERT_EQ(unmet.size(), 1u);
   EXPECT_NE(unmet[0].find("m2_1@a2.hitMc@a1"), std::string::npos) << unmet[0];
   EXPECT_NE(unmet[0].find("no child 'hitMc'"), std::string::npos) << unmet[0];
