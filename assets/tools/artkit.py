@@ -28,14 +28,17 @@ import math
 SYMBOLS = {}
 PREFIX = ""
 ITEMS = {}
+KINDS = {}  # the room's own picture kinds: kind -> drawing function of the colour
 BANNER_TOP = 430  # the banner band y 430..480 takes no controls
 
 
-def room(prefix, items):
-    """Starts a room: the prefix of its symbols and its items."""
-    global PREFIX, ITEMS
+def room(prefix, items, kinds=None):
+    """Starts a room: the prefix of its symbols, its items and the picture kinds of its own
+    ({kind: function of the colour giving the shapes}, drawn like those of `item_drawing`)."""
+    global PREFIX, ITEMS, KINDS
     PREFIX = prefix
     ITEMS = items
+    KINDS = kinds or {}
 
 
 def own(name):
@@ -45,6 +48,11 @@ def own(name):
 
 def have(name):
     return name in SYMBOLS
+
+
+def add_children(name, kids):
+    """Puts further children on a symbol drawn already (a room's own part of a kit-built clip)."""
+    SYMBOLS[name].setdefault("children", []).extend(kids)
 
 
 def write(path):
@@ -222,6 +230,8 @@ def button(name, w, h, label, fill="#3f6fb5", size=16, frames_look=None):
 
 def item_drawing(kind, c):
     """The picture of one kind of item, inside the box (-24, -26)..(24, 10)."""
+    if kind in KINDS:
+        return KINDS[kind](c)
     dark = "#222222"
     if kind == "key":
         return [ellipse(-24, -18, 18, 18, fill=c, line=dark), ellipse(-19, -13, 8, 8, fill="#f4efe4"),
@@ -320,7 +330,7 @@ def item(i):
 class Rest:
     def __init__(self, caption, step=None):
         self.caption = caption
-        self.step = step  # ("drop", item) | ("click", tip) | ("wheels", K, W) | ("order", M) | None
+        self.step = step  # ("drop", item) | ("click", tip) | ("pickup", item) | ("wheels", K, W) | ("order", M)
 
 
 class Run:
@@ -516,7 +526,13 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     drops = {}  # rest frame -> place of its drop area
     slot = 0
     for k, st in enumerate(steps):
-        if st[0] in ("drop", "click"):
+        if st[0] == "pickup":  # an item to take on the way, lying in the next socket
+            cx, cy = region["column_x"], region["slot_y"][slot]
+            slot += 1
+            draw.append(rect(cx - DROP_W / 2 - 4, cy - DROP_H / 2 - 4, DROP_W + 8, DROP_H + 8, fill="#00000055",
+                             radius=6))
+            kids.append(child("obj%d_0" % st[1], item(st[1]), cx, cy, frames=rest_frame(k)))
+        elif st[0] in ("drop", "click"):
             cx, cy = region["column_x"], region["slot_y"][slot]
             slot += 1
             draw.append(rect(cx - DROP_W / 2 - 4, cy - DROP_H / 2 - 4, DROP_W + 8, DROP_H + 8, fill="#00000055",
@@ -636,13 +652,19 @@ def build_spot(n, entry):
     """Zoom spot m<n> from its table entry: scene, place (x, y, w, h) in the scene, title, look,
     reveal style, the chain of the view clip, what the open view holds and either the number of
     scene-view labels (`views`, with `pickups` shown inside), a scene-view clip the room draws
-    itself (`sceneView`, a symbol) or the items lying in plain sight (`free`, one or a list)."""
+    itself (`sceneView`, a symbol) or the items lying in plain sight (`free`, one or a list). A room
+    may draw the view clip m<n>_1 itself (`view`, a symbol), and a spot whose picture is its own
+    frame 1 gives that picture's shapes (`plain`)."""
     x, y, w, h = entry["at"]
     look = LOOKS[entry["look"]]
-    build_view(own("m%d_1" % n), ZOOM, entry["title"], look, entry["chain"], entry["final"], entry.get("style", "door"))
-    kids = [child("m%d_1" % n, own("m%d_1" % n), -x, -y, frames=2)]
+    if "view" not in entry:
+        build_view(own("m%d_1" % n), ZOOM, entry["title"], look, entry["chain"], entry["final"],
+                   entry.get("style", "door"))
+    kids = [child("m%d_1" % n, entry.get("view", own("m%d_1" % n)), -x, -y, frames=2)]
     draw = []
-    if "free" in entry:  # the items lie in plain sight on the spot itself
+    if "plain" in entry:
+        draw = entry["plain"]
+    elif "free" in entry:  # the items lie in plain sight on the spot itself
         draw = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5, frames=1),
                 text(0, 2, w, 16, entry["title"], size=11, frames=1)]
         free = entry["free"] if isinstance(entry["free"], list) else [entry["free"]]
@@ -685,7 +707,7 @@ def build_scene(k, count, sc, spots, extra=()):
 
 
 # --- the play interface -----------------------------------------------------------------------
-# The panel's window ends at the banner band. Its content holds 25 slots, five a page of 399:
+# The panel's window ends at the banner band. Its content holds a slot per item, five a page of 399:
 # the top strip `Down_Arr` brings the content down (earlier items), the bottom strip `Up_Arr`
 # moves it up (later items).
 

@@ -2,7 +2,7 @@
 """Writes the shell's content, assets/shell.json, and its click sound, assets/sounds/button.wav.
 
 The screens of the root timeline, the loader, the level buttons, the dialogs, the loading
-curtain, the level-complete banner and the placeholder room 2 are placeholder art: labelled
+curtain and the level-complete banner are placeholder art: labelled
 shapes a person can read. Animated parts (the loader bar, the curtain, the banner) are one drawing
 per frame. Run it from anywhere; the files it writes are checked in.
 """
@@ -220,21 +220,11 @@ def curtain():
     return {"frames": CURTAIN_FRAMES, "labels": CURTAIN_LABELS, "pointer": False, "draw": draw}
 
 
-# --- level clips: rooms 1 and 3 live in level1.json and level3.json; room 2 is a placeholder ---
+# --- level clips: the rooms live in level1.json, level2.json and level3.json ---
 
 def level_holder():
     return {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3},
             "children": [child(f"MainGameMc{n}", f"Level{n}", frames=n) for n in (1, 2, 3)]}
-
-
-def placeholder_room(n, color):
-    # a band of warning stripes under the notice, as on a building site
-    stripes = [polygon([[x, 360], [x + 30, 360], [x + 10, 396], [x - 20, 396]], ACCENT)
-               for x in range(0, W + 40, 60)]
-    return {"draw": [rect(0, 0, W, H, color), rect(0, 360, W, 36, "#1b1b1b")] + stripes +
-                    [text(0, 130, W, 70, f"Room {n}", 52, ACCENT),
-                     text(0, 215, W, 36, "This room is still being built.", 24, WHITE),
-                     text(0, 265, W, 30, "It opens in a later version of the game.", 18, SOFT)]}
 
 
 # --- level-complete sequence: `nMc` rests on "a1" and runs `ins` on "a2" (about two seconds) ---
@@ -284,7 +274,6 @@ def symbols():
         "QuitNoButton": button(190, 60, "No, stay", GREEN, 24),
         "Curtain": curtain(),
         "LevelHolder": level_holder(),
-        "Level2": placeholder_room(2, "#2f3b2a"),
         "LevelComplete": {"frames": 2, "labels": {"a1": 1, "a2": 2},
                           "children": [child("ins", "LevelCompleteBanner", frames=2)]},
         "LevelCompleteBanner": banner(),
