@@ -415,7 +415,7 @@ def socket_clip(n, col, name):
     nf = labels["a3"]
     d = [rect(0, 0, w, h, fill="#2a2a32", line=col, lw=3, radius=8), text(0, 2, w, 16, name, size=11, color=col),
          ellipse(w / 2 - 24, 26, 48, 48, fill="#101014", line=col, lw=2)]
-    d += dashed_rect(w / 2 - 28, 22, 56, 56, "#fff6b0")
+    d += [dict(s, frames=[1, 1]) for s in dashed_rect(w / 2 - 28, 22, 56, 56, "#fff6b0")]  # the drop area, while empty
     d.append(text(0, h - 18, w, 14, "drop the orb", size=10, color="#fff6b0", frames=[1, 1]))
     for f in range(2, nf + 1):
         t = clamp01((f - 1) / run)
