@@ -1,4 +1,4 @@
-// Room 1 solved headless: the walkthrough scenario (tests/scenarios/level1/walkthrough.scn)
+// A room solved headless: its walkthrough scenario (tests/scenarios/level<n>/walkthrough.scn)
 // played on the virtual clock from the app's start to the final page, with its leave-and-relaunch
 // in the middle. Reports the wall time of one walkthrough, the game time it plays and their ratio.
 #include <benchmark/benchmark.h>
@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string walkthroughFile() {
-  return (fs::path(settings::kAssetsDir).parent_path() / "tests" / "scenarios" / "level1" /
-          "walkthrough.scn")
+std::string walkthroughFile(int level) {
+  return (fs::path(settings::kAssetsDir).parent_path() / "tests" / "scenarios" /
+          ("level" + std::to_string(level)) / "walkthrough.scn")
       .string();
 }
 
@@ -42,8 +42,8 @@ std::vector<std::vector<run::Step>> launchesOf(const run::Scenario& scenario) {
   return launches;
 }
 
-void BM_Level1Walkthrough(benchmark::State& state) {
-  const std::string file = walkthroughFile();
+void BM_Walkthrough(benchmark::State& state, int level) {
+  const std::string file = walkthroughFile(level);
   std::ifstream in(file);
   if (!in) return state.SkipWithError(("cannot read " + file).c_str());
   std::stringstream text;
@@ -75,7 +75,8 @@ void BM_Level1Walkthrough(benchmark::State& state) {
   state.counters["game_s"] = gameMs / 1000.0 / n;
   state.counters["x_real_time"] = gameMs / 1000.0 / wallS;
 }
-BENCHMARK(BM_Level1Walkthrough)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walkthrough, level1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walkthrough, level3, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace escape
