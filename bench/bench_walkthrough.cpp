@@ -76,6 +76,7 @@ void BM_Walkthrough(benchmark::State& state, int level) {
   state.counters["x_real_time"] = gameMs / 1000.0 / wallS;
 }
 BENCHMARK_CAPTURE(BM_Walkthrough, level1, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Walkthrough, level2, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Walkthrough, level3, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
