@@ -69,16 +69,21 @@ Module.escape = (function () {
   };
 
   // The back button steps back onto this page's own history entry; each such step is the
-  // device's back key, and the entry is laid again for the next one.
-  history.pushState({ escape: true }, "");
+  // device's back key, and the entry is laid again for the next one (a reload finds it there).
+  let leaving = false;
+  if (!(history.state && history.state.escape)) history.pushState({ escape: true }, "");
   window.addEventListener("popstate", function () {
+    if (leaving) return history.back();
     history.pushState({ escape: true }, "");
     self.backPresses++;
   });
-  // Leaving: back past the page's two entries, or, with nothing before them, to a blank page.
+  // Leaving steps back past every entry of this page; with nothing before them, the page is
+  // replaced by a blank one.
   self.leave = function () {
-    if (history.length > 2) history.go(-2);
-    else location.replace("about:blank");
+    leaving = true;
+    history.back();
+    const blank = setTimeout(function () { location.replace("about:blank"); }, 500);
+    window.addEventListener("pagehide", function () { clearTimeout(blank); });
   };
 
   let ready;
