@@ -93,6 +93,15 @@ class Game {
     const found = await this.value(text);
     check(JSON.stringify(found) === JSON.stringify(want), `expected ${text} = ${JSON.stringify(want)}, found ${JSON.stringify(found)}`);
   }
+  // From the title page through the level select to room 1's start page.
+  async toRoomStart() {
+    await this.tap("play_btn");
+    await this.until("label root", "a3");
+    await this.tap("next_btns");
+    await this.until("label root", "a4");
+    await this.tap("L1");
+    await this.until("frame Loadpan_mc", 1);
+  }
   // A finger's tap at the centre of what the stage shows of the clip.
   async tap(path) {
     const box = await this.value("box " + path);
@@ -167,14 +176,9 @@ try {
   check(other.visible > 0.05, "the comparison tells another screen apart");
 
   step = "tapping to room 1";
-  await game.tap("play_btn");
-  await game.until("label root", "a3");
+  await game.toRoomStart();
   check(await game.page.evaluate(() => !!(window.Module.SDL2 && window.Module.SDL2.audioContext)),
     "sound starts with the first tap");
-  await game.tap("next_btns");
-  await game.until("label root", "a4");
-  await game.tap("L1");
-  await game.until("frame Loadpan_mc", 1);
   await game.expect("frame level.LOADBTN", 1);
   await game.tap("level.Play_level");
   await game.until("label level.Clip1.m8", "a3");
@@ -198,12 +202,7 @@ try {
   await game.page.reload();
   await game.ready();
   await game.until("label root", "a2");
-  await game.tap("play_btn");
-  await game.until("label root", "a3");
-  await game.tap("next_btns");
-  await game.until("label root", "a4");
-  await game.tap("L1");
-  await game.until("frame Loadpan_mc", 1);
+  await game.toRoomStart();
   await game.expect("frame level.LOADBTN", 2);
   await game.tap("level.LOADBTN");
   await game.until("level.GME_ARRAY", [1]);
