@@ -1,6 +1,8 @@
 #include "tests/interpreter/fixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <stdexcept>
 
 #include "support/clip_probe.h"
 
@@ -117,180 +119,11 @@ Json testContent() {
   return {{"frameRate", 10}, {"root", "Root"}, {"symbols", sym}};
 }
 
+// The "scripts" section of the tiny room's level file (see fixture.h).
 Json testScripts() {
-  return Json::parse(R"json({
-  "zooms": {
-    "2": {
-      "scene": "a1",
-      "sceneView": [
-        {"if": "flag 2", "show": "a2", "then": "if flag 4 is 0: show arrow 2, 1; set 4"},
-        {"else": "a1"}
-      ],
-      "view": [
-        ["a1", "rest", "flag 2 -> a3. Else rest", "drop item 1 (flag 2)"],
-        ["a2", "run",  "lock"],
-        ["a3", "rest", "rest; unlock; auto-close 120, guard 3", "-"]
-      ]
-    },
-    "5": {
-      "sceneView": [{"else": null, "hide": [9]}],
-      "view": [["a1", "rest", "rest; spawn 9", "-"]]
-    },
-    "9": {
-      "sceneView": [{"if": "flag 44", "show": "a2", "then": "bind door"}, {"else": "a1"}],
-      "view": [
-        ["a1", "rest", "flag 44 -> a3. Else rest", "drop item 30 (flag 44)"],
-        ["a2", "run",  "lock"],
-        ["a3", "rest", "rest; auto-close 120, guard 45", "-"]
-      ],
-      "subClips": {
-        "door": [
-          ["a1", "run",  "flag 46 -> a3. Else if flag 44 is 1: play a2"],
-          ["a2", "run",  "set 46; lock"],
-          ["a3", "rest", "rest; unlock; spawn 19", "-"]
-        ]
-      }
-    },
-    "11": {
-      "scene": "a2",
-      "sceneView": [
-        {"if": "flag 33", "show": "a5", "hide": [23]},
-        {"if": "flag 32", "show": "a4"},
-        {"if": "flag 31", "show": "a3"},
-        {"if": "flag 30", "show": "a2"},
-        {"else": "a1"}
-      ],
-      "view": [
-        ["a1", "rest", "flag 30 → a3. Else rest; arm clickmc: play a2", "click"],
-        ["a2", "run",  "set 30; lock"],
-        ["a3", "rest", "flag 31 -> a5. Else rest; unlock", "drop item 20 (flag 31)"],
-        ["a4", "run",  "set 31; lock"],
-        ["a5", "rest", "flag 32 -> a7. Else rest; unlock", "drop item 22 (flag 32)"],
-        ["a6", "run",  "set 32; lock"],
-        ["a7", "rest", "flag 33 -> a9. Else rest; unlock", "drop item 14 (flag 33)"],
-        ["a8", "run",  "set 33; lock"],
-        ["a9", "rest", "rest; unlock; spawn 23", "-"]
-      ]
-    },
-    "12": {
-      "scene": "a2",
-      "sceneView": [{"if": "flag 21", "show": "a2", "hide": [14, 19]}, {"else": "a1"}],
-      "view": [
-        ["a1", "rest", "flag 21 -> a4. Else rest; arm clickmc: sub-view; -> a2", "click"],
-        ["a2", "rest", "flag 21 -> a4. Else rest; wheels", "solve; down arrow back to a1"],
-        ["a3", "run",  "set 21; end sub-view; lock"],
-        ["a4", "rest", "rest; unlock; spawn 14, 19", "-"]
-      ]
-    },
-    "15": {
-      "sceneView": [{"if": "flag 33", "show": "a2"}, {"else": "a1"}],
-      "view": [["a1", "rest", "rest"]]
-    },
-    "16": {
-      "view": [
-        ["a1", "rest", "flag 27 -> a4. Else rest; arm clickmc: sub-view; -> a2", "click"],
-        ["a2", "rest", "flag 27 -> a4. Else rest; wheels", "solve"],
-        ["a3", "run",  "set 27; end sub-view; lock"],
-        ["a4", "rest", "rest; unlock", "-"]
-      ]
-    },
-    "17": {
-      "scene": "a4",
-      "sceneView": [{"if": "flag 8", "show": "a2", "hide": [4]}, {"else": "a1"}],
-      "view": [
-        ["a1", "rest", "flag 8 -> a4. Else rest; unlock; arm clickmc: -> a2", "click"],
-        ["a2", "rest", "flag 8 -> a4. Else rest; order", "solve"],
-        ["a3", "run",  "lock"],
-        ["a4", "rest", "rest; unlock; spawn 4", "-"]
-      ]
-    },
-    "25": {
-      "sceneView": [{"if": "flags 31, 34 and 28", "show": "a2"}, {"else": "a1"}],
-      "view": [
-        ["a1", "rest", "item 3 taken -> a2. Else rest; spawn 3", "picking up item 3"],
-        ["a2", "rest", "rest", "-"]
-      ]
-    },
-    "27": {
-      "view": [
-        ["a1", "rest", "flag 47 -> a4. Else rest; arm clickmc: sub-view; -> a2", "click"],
-        ["a2", "rest", "flag 47 -> a4. Else rest; order", "solve"],
-        ["a3", "run",  "set 47; end sub-view; lock"],
-        ["a4", "rest", "rest; unlock", "-"]
-      ]
-    },
-    "30": {
-      "view": [
-        ["a1", "rest", "flag 10 -> a3. Else rest", "drop item 10 (flag 10)"],
-        ["a2", "run",  "lock"],
-        ["a3", "rest", "rest; call TOOL_CHECK_8; unlock; spawn 11", "-"]
-      ]
-    },
-    "36": {
-      "view": [
-        ["a1", "rest", "flag 53 -> a4. Else rest; arm clickmc: -> a2", "click"],
-        ["a2", "rest", "flag 53 -> a4. Else rest; order", "solve"],
-        ["a3", "run",  "lock"],
-        ["a4", "rest", "rest; unlock", "-"]
-      ]
-    }
-  },
-  "events": {
-    "8": {
-      "scene": "a1",
-      "rows": [
-        ["a1", "run",  "flag 1 -> a3. Else play a1"],
-        ["a2", "run",  "set 1; lock"],
-        ["a3", "rest", "flag 40 -> a6. Else rest; unlock; if flag 39 is 1: play a4", "trigger (flag 39)"],
-        ["a4", "run",  "escape 40"],
-        ["a5", "rest", "ad sequence", "the level-complete sequence"],
-        ["a6", "rest", "final page", "-"]
-      ]
-    },
-    "98": {
-      "rows": [
-        ["a1", "rest", "rest; if flag 60 is 1: play a2", "trigger (flag 60)"],
-        ["a2", "run",  "lock"],
-        ["a3", "rest", "rest; unlock; reopen spot 15; to scene a2", "-"]
-      ]
-    }
-  },
-  "targets": {
-    "19": {
-      "rows": [
-        ["a1", "rest", "flag 29 -> a3. Else rest", "drop item 20 (flag 29)"],
-        ["a2", "run",  "set 29; lock"],
-        ["a3", "rest", "rest; unlock; call RoundColorGoFun", "-"]
-      ]
-    }
-  },
-  "closeUps": {
-    "1": {
-      "item": 7,
-      "rows": [
-        ["a1", "rest", "flag 11 -> a3. Else rest; arm clickmc: set 11; play a2", "click"],
-        ["a2", "run",  "lock"],
-        ["a3", "rest", "flag 12 -> a5. Else rest; unlock", "drop item 4 (flag 12)"],
-        ["a4", "run",  "lock"],
-        ["a5", "rest", "rest; unlock; spawn 8", "-"]
-      ]
-    }
-  },
-  "wheels": {
-    "12": {"wheels": 3, "wrap": 11, "answer": [3, 4, 5], "clue": 20},
-    "16": {"wheels": 2, "wrap": 3, "answer": [2, 1], "clue": 26, "useUp": 20}
-  },
-  "orders": {
-    "17": {"variant": "glow", "buttons": 3, "answer": [1, 1, 2, 3, 3, 3], "clue": 7, "result": 8,
-           "delay": 300, "glowEnd": "checkfun1"},
-    "27": {"variant": "rotating", "buttons": 2, "answer": [2, 1, 2, 1], "clue": 37, "glowEnd": "checkFun"},
-    "36": {"variant": "mark", "buttons": 3, "answer": [1, 3, 2], "clue": 46, "result": 53, "useUp": 36}
-  },
-  "functions": {
-    "RoundColorGoFun": {"kind": "combination", "result": 33, "conditions": [28, 29], "spot": 15, "show": "a2"},
-    "TOOL_CHECK_8": {"kind": "tool", "tool": 10, "targets": [10, 11, 12], "usedUp": 13}
-  }
-})json");
+  std::ifstream in(ESCAPE_ROOM_SCRIPTS);
+  if (!in) throw std::runtime_error("cannot read " + std::string(ESCAPE_ROOM_SCRIPTS));
+  return Json::parse(in);
 }
 
 Room::Room() {

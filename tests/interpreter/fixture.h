@@ -142,7 +142,7 @@ class FakeHost : public ScriptHost {
 
 /// The content: symbols whose labels a1..aN sit on frames 1..N, one frame each.
 Json testContent();
-/// The scripts section for the spots of the test room.
+/// The scripts section for the spots of the test room, read from room_scripts.json.
 Json testScripts();
 
 class Room : public ::testing::Test {
