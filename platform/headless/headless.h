@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/device_state.h"
 #include "platform/keyed_list.h"
 #include "platform/services.h"
 
@@ -61,22 +62,13 @@ class HeadlessNetwork : public NetworkService {
   KeyedList<std::function<void()>> listeners_;
 };
 
-class HeadlessDevice : public DeviceService {
+class HeadlessDevice : public DeviceState {
  public:
   explicit HeadlessDevice(bool android) : android_(android) {}
   bool isAndroid() const override { return android_; }
-  void keepAwake(bool on) override { awake_ = on; }
-  bool awake() const override { return awake_; }
-  void exitApp() override { exited_ = true; }
-  bool exited() const override { return exited_; }
-  void setHandlers(Handlers h) override { handlers_ = std::move(h); }
-  const Handlers& handlers() const override { return handlers_; }
 
  private:
   bool android_;
-  bool awake_ = false;
-  bool exited_ = false;
-  Handlers handlers_;
 };
 
 /// Off Android: the ad network is not there, so nothing happens and nothing is recorded.

@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/content.h"
+#include "platform/device_state.h"
 #include "platform/keyed_list.h"
 #include "platform/services.h"
 
@@ -83,29 +84,21 @@ class DesktopNetwork : public NetworkService {
   KeyedList<std::function<void()>> listeners_;
 };
 
-class DesktopDevice : public DeviceService {
+class DesktopDevice : public DeviceState {
  public:
   /// `android`: the platform reports Android (the simulated ad flow).
   explicit DesktopDevice(bool android = false) : android_(android) {}
   bool isAndroid() const override { return android_; }
   /// Keeps the screen from blanking while the window is in front.
   void keepAwake(bool on) override;
-  bool awake() const override { return awake_; }
   /// The window came to the front or left it: the screen saver may run again while it is away.
   void setInFront(bool front);
-  void exitApp() override { exited_ = true; }
-  bool exited() const override { return exited_; }
-  void setHandlers(Handlers h) override { handlers_ = std::move(h); }
-  const Handlers& handlers() const override { return handlers_; }
 
  private:
   void applyScreenSaver() const;
 
   bool android_;
-  bool awake_ = false;
   bool inFront_ = true;
-  bool exited_ = false;
-  Handlers handlers_;
 };
 
 }  // namespace escape

@@ -5,7 +5,7 @@
 namespace escape {
 
 void DesktopDevice::keepAwake(bool on) {
-  awake_ = on;
+  DeviceState::keepAwake(on);
   applyScreenSaver();
 }
 
@@ -15,7 +15,7 @@ void DesktopDevice::setInFront(bool front) {
 }
 
 void DesktopDevice::applyScreenSaver() const {
-  if (awake_ && inFront_)
+  if (awake() && inFront_)
     SDL_DisableScreenSaver();
   else
     SDL_EnableScreenSaver();

@@ -13,10 +13,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/device_state.h"
+#include "platform/keyed_list.h"
 #include "platform/services.h"
 #include "platform/web/web_store.h"
 
@@ -46,27 +47,17 @@ class WebNetwork : public NetworkService {
 
  private:
   int seenChanges_ = 0;
-  std::map<std::string, std::function<void()>> listeners_;
+  KeyedList<std::function<void()>> listeners_;
 };
 
-class WebDevice : public DeviceService {
+class WebDevice : public DeviceState {
  public:
   bool isAndroid() const override { return false; }
   /// Holds a screen wake lock while on and the page is shown (where the browser has one).
   void keepAwake(bool on) override;
-  bool awake() const override { return awake_; }
   /// The page was hidden or shown again: a wake lock ends with the page hidden, so it is asked
   /// for again when the page comes back.
   void setShown(bool shown);
-  void exitApp() override { exited_ = true; }
-  bool exited() const override { return exited_; }
-  void setHandlers(Handlers h) override { handlers_ = std::move(h); }
-  const Handlers& handlers() const override { return handlers_; }
-
- private:
-  bool awake_ = false;
-  bool exited_ = false;
-  Handlers handlers_;
 };
 
 /// The back-button presses since the last call (the page turns each into the back key).

@@ -61,28 +61,24 @@ std::optional<std::vector<NetworkInterface>> WebNetwork::interfaces() const {
 }
 
 void WebNetwork::onChange(const std::string& key, std::function<void()> fn) {
-  if (fn)
-    listeners_[key] = std::move(fn);
-  else
-    listeners_.erase(key);
+  listeners_.set(key, std::move(fn));
 }
 
 void WebNetwork::poll() {
   int changes = js_network_changes();
   if (changes == seenChanges_) return;
   seenChanges_ = changes;
-  // A listener may register or remove listeners: it runs from a copy.
-  auto listeners = listeners_;
-  for (auto& [key, fn] : listeners) fn();
+  // A listener may remove itself or another one while the change is told.
+  listeners_.callEach();
 }
 
 void WebDevice::keepAwake(bool on) {
-  awake_ = on;
+  DeviceState::keepAwake(on);
   js_wake_lock(on);
 }
 
 void WebDevice::setShown(bool shown) {
-  if (shown && awake_) js_wake_lock(true);
+  if (shown && awake()) js_wake_lock(true);
 }
 
 int Page_takeBackPresses() {
