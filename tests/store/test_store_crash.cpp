@@ -1,10 +1,16 @@
 // A save killed at any moment leaves the store holding no record or a whole one.
 //
 // A child process saves records in a loop and reports each save that returned; the parent kills
-// it with SIGKILL after a random delay, opens the store afresh and checks it. Every value of a
-// record carries the record's sequence number, so a mix of two records is seen. Set
-// ESCAPE_STORE_CRASH_SEED to replay the delays of an earlier run.
+// it with SIGKILL at a random moment, opens the store afresh and checks it. Every value of a
+// record carries the record's sequence number, so a mix of two records is seen.
+//
+// The moments are picked relative to the saves the child reports, not by the clock alone, so that
+// kills land inside saves however slow the machine (an emulator is many times slower): a third
+// while the child opens the store or makes its first save, the rest at a random point of the save
+// after the first or second one returned. Set ESCAPE_STORE_CRASH_SEED to replay the choices of an
+// earlier run; the moments themselves scale with the measured time of a save.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +22,7 @@
 #include <random>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +32,10 @@
 namespace escape {
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr int kKills = 200;
-constexpr int kMaxDelayMs = 30;
+constexpr int kStallMs = 30000;  // a saver that reports nothing for this long is stuck
 const char* const kStore = "battle3";
 
 // The record's keys, each with the length of its table (0 for a plain value).
@@ -82,6 +91,36 @@ std::variant<int64_t, std::string> RecordSeq(LocalStore& store) {
   _exit(3);
 }
 
+// What a saver reported: the sequence number of its last returned save and when each arrived.
+struct Acks {
+  int fd;
+  std::optional<int64_t> last;
+  std::vector<SteadyClock::time_point> at;
+
+  // Waits until `n` saves returned in all; false when the saver stalls or ends first.
+  bool waitFor(size_t n) {
+    while (at.size() < n) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, kStallMs) <= 0 || !take()) return false;
+    }
+    return true;
+  }
+  // Reads what is left once the saver is gone.
+  void drain() {
+    while (take()) {
+    }
+  }
+
+ private:
+  bool take() {
+    int64_t seq;
+    if (read(fd, &seq, sizeof seq) != sizeof seq) return false;
+    last = seq;
+    at.push_back(SteadyClock::now());
+    return true;
+  }
+};
+
 // Kills the child on every way out of the test.
 struct Child {
   pid_t pid = -1;
@@ -98,17 +137,24 @@ TEST(StoreCrash, KilledSaveLeavesNoRecordOrAWholeOne) {
   if (const char* s = std::getenv("ESCAPE_STORE_CRASH_SEED")) seed = std::stoul(s);
   std::cout << "ESCAPE_STORE_CRASH_SEED=" << seed << "\n";
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delayUs(0, kMaxDelayMs * 1000);
+  // Which returned save the kill follows (0: none, while opening or in the first save), and how
+  // far into the next stretch it lands.
+  std::uniform_int_distribution<int> afterSave(0, 2);
+  std::uniform_real_distribution<double> into(0, 1);
+  // Measured as the test goes: from the fork to the first returned save, and from one to the next.
+  SteadyClock::duration startup{}, period{};
 
   TempDir dir;
   const std::string dataDir = dir.path().string();
   std::optional<int64_t> stored;  // what the store held after the previous kill
   int noAck = 0, inFlightCommitted = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = SteadyClock::now();
 
   for (int n = 0; n < kKills; ++n) {
     SCOPED_TRACE("kill " + std::to_string(n) + ", seed " + std::to_string(seed));
     const int64_t base = int64_t{n} * 1'000'000;
+    const int after = n == 0 ? 2 : afterSave(rng);  // the first run measures both stretches
+    const double fraction = into(rng);
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     Child child;
@@ -118,8 +164,15 @@ TEST(StoreCrash, KilledSaveLeavesNoRecordOrAWholeOne) {
       close(fds[0]);
       SaveForever(dataDir, base, fds[1]);
     }
+    const auto forked = SteadyClock::now();
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    Acks acks{fds[0]};
+    if (after > 0) {
+      ASSERT_TRUE(acks.waitFor(after)) << "the saver made no save in " << kStallMs << " ms";
+      startup = acks.at[0] - forked;
+      if (acks.at.size() > 1) period = acks.at[1] - acks.at[0];
+    }
+    std::this_thread::sleep_for(fraction * (after > 0 ? period : startup));
     ASSERT_EQ(kill(child.pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
@@ -127,9 +180,9 @@ TEST(StoreCrash, KilledSaveLeavesNoRecordOrAWholeOne) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the saver ended by itself, status " << status;
 
-    std::optional<int64_t> acked;
-    for (int64_t seq; read(fds[0], &seq, sizeof seq) == sizeof seq;) acked = seq;
+    acks.drain();
     close(fds[0]);
+    const std::optional<int64_t> acked = acks.last;
 
     SqliteStores stores(dataDir);
     LocalStore& store = stores.open(kStore);
@@ -154,8 +207,7 @@ TEST(StoreCrash, KilledSaveLeavesNoRecordOrAWholeOne) {
     }
     stored = held;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
   std::cout << kKills << " kills in " << seconds << " s; " << noAck << " before a save returned, "
             << inFlightCommitted << " after a commit and before its return\n";
   EXPECT_TRUE(stored) << "no save ever completed";
