@@ -1,14 +1,16 @@
 # One-command entry points. Each installs the missing Debian packages, configures, builds, runs.
-# `test` uses the debug build with sanitizers; `play` and `bench` share the release build.
+# `test` uses the debug build with sanitizers; `play` and `bench` share the release build;
+# `test-arm64` cross-builds for 64-bit ARM (release, assertions on) and runs every test under qemu.
 BUILD   ?= build
 RELEASE ?= build-release
+ARM64   ?= build-arm64
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WEB     ?= build-web
 WASM    ?= build-wasm
 
-.PHONY: all deps build release play test bench format clean web serve-web
+.PHONY: all deps deps-arm64 build release play test test-arm64 bench format clean web serve-web
 
 all: build
 
@@ -34,6 +36,17 @@ $(RELEASE)/CMakeCache.txt: | deps
 release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
+deps-arm64: deps
+	@scripts/install-arm64.sh
+
+$(ARM64)/CMakeCache.txt: | deps-arm64
+	cmake -S . -B $(ARM64) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 $(CMAKE_FLAGS)
+
+test-arm64: deps-arm64 $(ARM64)/CMakeCache.txt
+	cmake --build $(ARM64) -j $(JOBS)
+	cd $(ARM64) && ctest --output-on-failure -j $(JOBS)
+
 bench: release
 	$(RELEASE)/escape_bench --benchmark_min_time=0.2
 
@@ -55,4 +68,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(WASM) $(WEB)
+	rm -rf $(BUILD) $(RELEASE) $(ARM64) $(WASM) $(WEB)
