@@ -102,9 +102,16 @@ class Game {
     await this.tap("L1");
     await this.until("frame Loadpan_mc", 1);
   }
-  // A finger's tap at the centre of what the stage shows of the clip.
+  // A finger's tap at the centre of what the stage shows of the clip, once it shows, as a person
+  // waits to see a control before touching it.
   async tap(path) {
-    const box = await this.value("box " + path);
+    const text = "box " + path;
+    try {
+      await this.page.waitForFunction((t) => /^box .* = \[[^\]]/.test(window.escapeQuery(t)), text, { timeout: TIMEOUT });
+    } catch (e) {
+      throw new Error(`${path} never showed: ${await this.query(text)}`);
+    }
+    const box = await this.value(text);
     check(box.length === 4, `${path} shows on the stage (box ${JSON.stringify(box)})`);
     const x = ((box[0] + box[2] / 2) * VIEW.width) / STAGE.w;
     const y = ((box[1] + box[3] / 2) * VIEW.height) / STAGE.h;
