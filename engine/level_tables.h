@@ -29,17 +29,8 @@ constexpr int Arrow_number(Arrow a) {
 }
 /// The instance name of the arrow's clip in the level clip.
 constexpr const char* Arrow_name(Arrow a) {
-  switch (a) {
-    case Arrow::Right:
-      return "RightBtn";
-    case Arrow::Left:
-      return "LeftBtn";
-    case Arrow::Up:
-      return "UpBtn";
-    case Arrow::Down:
-      return "DownBtn";
-  }
-  return "";
+  constexpr const char* kNames[] = {"", "RightBtn", "LeftBtn", "UpBtn", "DownBtn"};
+  return kNames[Arrow_number(a)];
 }
 
 /// A reference to a flag: hit flag h or the taken flag of item i.
