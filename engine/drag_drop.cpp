@@ -118,7 +118,7 @@ void LevelEngine::MC_HIT_FUN() {
         target = need(GME_CLIP, "m" + std::to_string(t.place) + "_1");
     } else if (rule.form == UseForm::Scene) {
       if (GAME_LEVEL->currentFrame() == t.frame && st.GME_TOPCOUNT == 0)
-        target = need(sceneClip(t.frame - 1), "m" + std::to_string(t.place));
+        target = need(sceneClip(tables_.sceneOfFrame(t.frame)), "m" + std::to_string(t.place));
     }
     if (windowEmpty() && useOn(target, t, item, count)) return;
     if (j + 1 == count) GME_DRAG_CLIP->setVisible(true);

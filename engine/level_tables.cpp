@@ -144,7 +144,7 @@ void loadArrows(const Json& buttons, const Json& labels, LevelTables& t, const W
         w.fail("entry " + std::to_string(c + 1) + " must be 0 or a scene label, found " + e.dump());
       targets[c] = e.get<std::string>();
     }
-    const std::array<int, 4>& shown = t.GME_BTNARR[frame - 2];
+    const std::array<int, 4>& shown = FromOne_at(t.GME_BTNARR, frame - 1);  // scene frame - 1
     for (int c = 0; c < 2; ++c)
       if (shown[c] == 1 && targets[c].empty())
         w.fail(std::string(c ? "the left" : "the right") +

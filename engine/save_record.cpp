@@ -3,6 +3,8 @@
 #include <climits>
 #include <set>
 
+#include "engine/level_tables.h"
+
 namespace escape {
 namespace {
 
@@ -105,8 +107,9 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
                   " item numbers"};
   for (const Json& e : order) s.GME_ARRAY.push_back(integer(e, "GME_ARRAY", 1, shape.GME_TOTAL));
 
-  if (s.GME_TOPCOUNT != 0 && static_cast<size_t>(s.GME_FRAME - 1) <= shape.zoomRanges.size()) {
-    auto [first, last] = shape.zoomRanges[s.GME_FRAME - 2];
+  int scene = s.GME_FRAME - 1;  // the scene shown on that frame
+  if (s.GME_TOPCOUNT != 0 && static_cast<size_t>(scene) <= shape.zoomRanges.size()) {
+    auto [first, last] = FromOne_at(shape.zoomRanges, scene);
     if (s.GME_TOPCOUNT < first || s.GME_TOPCOUNT > last)
       throw Damaged{"\"GME_TOPCOUNT\" " + std::to_string(s.GME_TOPCOUNT) +
                     " is no zoom spot of the scene on frame " + std::to_string(s.GME_FRAME)};
