@@ -1,6 +1,7 @@
 // The window's costs: drawing a frame of the title page and of a level scene (software
 // renderer, 800 x 480), and `escape play` itself on a virtual X display: from launch to the
-// first drawn frame, and its peak memory.
+// first drawn frame, its peak memory, and its peak memory in room 3, the largest room, played
+// with taps that xdotool sends.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <limits.h>
@@ -10,11 +11,16 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "app/app.h"
+#include "app/play_input.h"
 #include "app/run_play.h"
+#include "app/run_script.h"
 #include "app/run_session.h"
 #include "platform/render/render.h"
+#include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "support/x_display.h"
 
@@ -144,6 +150,122 @@ void BM_PlayPeakMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(BM_PlayPeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A person's way into room 3 and around it: each step waits for a state, then taps a control (or
+// presses the back key). The same steps played headless give the tap points and how long each
+// wait takes.
+struct Step {
+  const char* until;  // a scenario line that waits, or ""
+  const char* tap;    // a path to tap
+};
+constexpr Step kRoom3Tour[] = {
+    {"until label root == \"a2\"", "play_btn"},
+    {"until label root == \"a3\"", "next_btns"},
+    {"until label root == \"a4\"", "L3"},
+    {"until y level_ad == 0", "level_ad.levelYes"},
+    {"wait 300", "L3"},
+    {"until frame Loadpan_mc == 1 within 5000", "level.Play_level"},
+    {"wait 500", "level.RightBtn"},
+    {"wait 300", "level.RightBtn"},
+    {"wait 300", "level.RightBtn"},
+    {"wait 300", "level.Clip4.m36"},
+    {"wait 1000", "level.DownBtn"},
+    {"wait 300", "level.Clip4.m35"},
+    {"wait 1000", "level.DownBtn"},
+    {"wait 300", "level.HOME_BTN"},
+    {"wait 300", "level.HomeMc.hmeYesBtn"},
+};
+
+struct TourTap {
+  double afterMs = 0;  // game time from the previous tap
+  Point at;
+};
+
+// The tour played headless: where each tap lands and the game time before it; empty when a step
+// cannot be played.
+std::vector<TourTap> tourTaps(const Library& lib) {
+  TempDir dir;
+  run::Session session(lib, run::RunOptions{}, dir.path());
+  std::vector<TourTap> taps;
+  double last = 0;
+  for (const Step& step : kRoom3Tour) {
+    std::string tap = step.tap;
+    std::string lines = std::string(step.until) + "\n";
+    run::Scenario sc = run::Scenario_parse(lines);
+    std::ostringstream out, err;
+    if (sc.error || run::Scenario_play(session, sc.steps, "tour", out, err) != run::kPassed)
+      return {};
+    TourTap t;
+    double now = session.app().stage().clock().nowMs();
+    t.afterMs = now - last;
+    last = now;
+    std::string path =
+        tap.rfind("level.", 0) == 0 ? "StartGameMc.MainGameMc3." + tap.substr(6) : tap;
+    ClipPtr c = session.app().stage().find(path);
+    if (!c || !Record_clickPoint(*c)) return {};
+    t.at = *Record_clickPoint(*c);
+    sc = run::Scenario_parse("click " + tap + "\n");
+    if (sc.error || run::Scenario_play(session, sc.steps, "tour", out, err) != run::kPassed)
+      return {};
+    taps.push_back(t);
+  }
+  return taps;
+}
+
+// Peak resident memory of `escape play` taken into room 3, to its last scene and two of its zoom
+// views, then left with Home (which saves the room) and ended as the system ends a program. The
+// waits are the game's own plus a margin for the window's real time; the room's record in the
+// stores shows that the tour got there.
+void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
+  desk::VirtualDisplay display;
+  if (!display.ok()) return state.SkipWithError("Xvfb did not start");
+  std::unique_ptr<Library> lib = App_loadContent({});
+  std::vector<TourTap> taps = tourTaps(*lib);
+  if (taps.empty()) return state.SkipWithError("the tour does not play headless");
+  long peak = 0;
+  for (auto _ : state) {
+    fs::path data = fs::temp_directory_path() / ("escape-bench-room3-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = desk::Process_start(
+        {escapeProgram(), "play", "--size", "800x480", "--data-dir", data.string()},
+        {display.env()}, "/dev/null");
+    auto window = desk::Process_output(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Escape Rooms$"},
+        {display.env()}, 20000);
+    if (pid <= 0 || !window) {
+      if (pid > 0) desk::Process_stop(pid);
+      return state.SkipWithError("the window did not show");
+    }
+    std::string id = window->substr(0, window->find('\n'));
+    for (const TourTap& t : taps) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(t.afterMs) + 400));
+      desk::Process_output(
+          {"xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(t.at.x)),
+           std::to_string(static_cast<int>(t.at.y)), "click", "1"},
+          {display.env()});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    rusage ru{};
+    int status = desk::Process_wait(pid, 10000, &ru);
+    if (status < 0) desk::Process_stop(pid, 100);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    bool reached = false;
+    try {
+      SqliteStores stores(data.string());
+      reached = stores.open("battle3").size() == 17;
+    } catch (const std::exception&) {
+    }
+    fs::remove_all(data);
+    if (status < 0 || !reached)
+      return state.SkipWithError("the tour did not reach room 3 or the game did not end");
+    peak = std::max(peak, ru.ru_maxrss);
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_PlayPeakMemoryRoom3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace escape
