@@ -16,7 +16,26 @@ namespace escape::run {
 namespace {
 
 constexpr const char* kUsage =
-    "run [--android] [--offline] [--data-dir DIR] [--content DIR]... [--level N=FILE]... FILE|-";
+    "run [--android [--ads-fail KIND[:N]]... [--ads-close-rewarded-early]] [--offline] "
+    "[--data-dir DIR] [--content DIR]... [--level N=FILE]... FILE|-";
+
+// "interstitial" (every load fails) or "interstitial:3" (every 3rd; 0 none) into `faults`.
+void adFailure(const std::string& value, SimulatedAdFaults& faults) {
+  static const char* const kKinds[] = {"banner", "interstitial", "rewarded"};
+  size_t colon = value.find(':');
+  std::string kind = value.substr(0, colon),
+              n = colon == std::string::npos ? "1" : value.substr(colon + 1);
+  bool number =
+      !n.empty() && n.size() < 4 && n.find_first_not_of("0123456789") == std::string::npos;
+  for (int k = 0; k < 3; ++k)
+    if (kind == kKinds[k] && number) {
+      faults.failEvery[k] = std::stoi(n);
+      return;
+    }
+  throw std::invalid_argument(
+      "--ads-fail takes banner, interstitial or rewarded, with :N for every N-th load, found '" +
+      value + "'");
+}
 
 struct Args {
   RunOptions options;
@@ -29,6 +48,7 @@ Args parse(const std::vector<std::string>& argv) {
   Args a;
   a.options.app = AppArgs_defaults();
   std::optional<std::string> file;
+  bool adFaults = false;  // the simulated network's options, which only Android has
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
     if (AppArgs_read(argv, i, a.options.app)) continue;
@@ -36,17 +56,26 @@ Args parse(const std::vector<std::string>& argv) {
       a.options.android = true;
     else if (arg == "--offline")
       a.options.offline = true;
-    else if (arg == "--data-dir" && i + 1 < argv.size())
+    else if (arg == "--ads-fail" && i + 1 < argv.size()) {
+      adFailure(argv[++i], a.options.adFaults);
+      adFaults = true;
+    } else if (arg == "--ads-close-rewarded-early") {
+      a.options.adFaults.rewardedClosesEarly = true;
+      adFaults = true;
+    } else if (arg == "--data-dir" && i + 1 < argv.size())
       a.dataDir = argv[++i];
+    else if (arg == "--data-dir" || arg == "--ads-fail")
+      throw std::invalid_argument(arg + " needs a value");
     else if (arg.starts_with("--"))
-      throw std::invalid_argument(arg == "--data-dir" ? "--data-dir needs a value"
-                                                      : "unknown option " + arg);
+      throw std::invalid_argument("unknown option " + arg);
     else if (file)
       throw std::invalid_argument("one scenario file only, found '" + arg + "'");
     else
       file = arg;
   }
   if (!file) throw std::invalid_argument("no scenario file");
+  if (adFaults && !a.options.android)
+    throw std::invalid_argument("--ads-fail and --ads-close-rewarded-early need --android");
   a.file = *file;
   return a;
 }

@@ -12,7 +12,7 @@ Session::~Session() {
 }
 
 void Session::launch(bool online) {
-  services_ = std::make_unique<HeadlessServices>(options_.android, online);
+  services_ = std::make_unique<HeadlessServices>(options_.android, online, options_.adFaults);
   stores_ = std::make_unique<SqliteStores>(dataDir_);
   platform_ = std::make_unique<Platform>(services_->platform(*stores_));
   app_ = std::make_unique<App>(library_, *platform_, options_.app);

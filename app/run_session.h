@@ -18,6 +18,8 @@ namespace escape::run {
 struct RunOptions {
   bool android = false;
   bool offline = false;
+  /// How the simulated ad network misbehaves (with `android`).
+  SimulatedAdFaults adFaults;
   AppOptions app;
 };
 

@@ -7,7 +7,6 @@ namespace escape {
 
 namespace {
 constexpr double kLoadMs = 300;
-constexpr int kFailEvery = 4;  // the 4th, 8th, ... load of each kind fails
 constexpr double kBannerHeight = 50;
 
 // What a shown ad sends, from the moment it is shown.
@@ -18,6 +17,8 @@ const std::vector<std::pair<double, AdEvent>> kRewardedShow = {{0, AdEvent::Open
                                                                {3000, AdEvent::EndedPlaying},
                                                                {3000, AdEvent::RewardDelivered},
                                                                {3500, AdEvent::Closed}};
+const std::vector<std::pair<double, AdEvent>> kRewardedClosedEarly = {
+    {0, AdEvent::Opened}, {0, AdEvent::BeganPlaying}, {1500, AdEvent::Closed}};
 
 std::string call(const char* name, std::initializer_list<std::string> args = {}) {
   std::string s = name;
@@ -50,7 +51,9 @@ void SimulatedAdClient::send(AdType type, double ms, AdEvent event) {
 void SimulatedAdClient::load(AdType type) {
   Slot& s = slot(type);
   if (!s.prepared) return;
-  if (++s.loads % kFailEvery == 0) {
+  ++s.loads;
+  int failEvery = faults_.failEvery[static_cast<int>(type)];
+  if (failEvery > 0 && s.loads % failEvery == 0) {
     send(type, kLoadMs, AdEvent::FailedToLoad);
     return;
   }
@@ -119,7 +122,7 @@ void SimulatedAdClient::loadRewarded(const std::string& unit) {
 }
 void SimulatedAdClient::showRewarded() {
   calls_.push_back(call("showRewarded"));
-  show(AdType::Rewarded, kRewardedShow);
+  show(AdType::Rewarded, faults_.rewardedClosesEarly ? kRewardedClosedEarly : kRewardedShow);
 }
 
 }  // namespace escape

@@ -13,6 +13,7 @@
 // - HeadlessServices: one of each, and the `Platform` over them and a store provider.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,23 +89,35 @@ class NullAdClient : public AdClient {
   void showRewarded() override {}
 };
 
+/// How the simulated ad network misbehaves, for trying the app against a failing network.
+struct SimulatedAdFaults {
+  /// Per ad kind (banner, interstitial, rewarded video): every n-th load fails; 1 fails every
+  /// load, 0 none.
+  std::array<int, 3> failEvery{4, 4, 4};
+  /// A shown rewarded video is closed before its end: it never ends playing nor rewards.
+  bool rewardedClosesEarly = false;
+};
+
 /// With `--android`: behaves as an ad network would, on the app's clock, and records every call
 /// as its name and arguments ("prepareBanner banner-1", "placeBanner 0 430").
 ///
 /// Nothing is drawn: a shown ad covers nothing, only its events tell the app about it. Events are
 /// never sent from inside a call; "at once" means on the clock at the current time. The timeline:
 /// - a load of a prepared banner or interstitial, or of a rewarded video, answers after 300 ms:
-///   the 4th, 8th, 12th... load of each kind fails (FailedToLoad), the others send Loaded; a
-///   loaded banner measures 50 high and sends SizeMeasured right after Loaded;
+///   by default the 4th, 8th, 12th... load of each kind fails (FailedToLoad), the others send
+///   Loaded (`SimulatedAdFaults` changes that per kind); a loaded banner measures 50 high and
+///   sends SizeMeasured right after Loaded;
 /// - showing a loaded interstitial uses it up: Opened at once, Closed 2000 ms later;
 /// - showing a loaded rewarded video uses it up: Opened and BeganPlaying at once, EndedPlaying and
-///   RewardDelivered 3000 ms later, Closed 500 ms after that;
+///   RewardDelivered 3000 ms later, Closed 500 ms after that; or, when it is set to close early,
+///   Closed 1500 ms after it began, with no EndedPlaying and no reward;
 /// - a show with nothing loaded, or a load of an ad not prepared, does nothing;
 /// - preparing or disposing an ad forgets what was loaded, and whatever the old ad still had
 ///   scheduled (a load's answer, a close) is never sent.
 /// attach() must come before the first load or show; set-up alone needs no clock.
 class SimulatedAdClient : public AdClient {
  public:
+  explicit SimulatedAdClient(SimulatedAdFaults faults = {}) : faults_(faults) {}
   /// The clock the events are scheduled on.
   void attach(Clock& clock) { clock_ = &clock; }
   void setUp(const std::string& appId, std::function<void(AdType, AdEvent)> onEvent) override;
@@ -140,6 +153,7 @@ class SimulatedAdClient : public AdClient {
   void send(AdType type, double ms, AdEvent event);
   Clock& clock();
 
+  SimulatedAdFaults faults_;
   Clock* clock_ = nullptr;
   std::function<void(AdType, AdEvent)> onEvent_;
   Slot slots_[3];
@@ -148,7 +162,7 @@ class SimulatedAdClient : public AdClient {
 
 /// One instance of every headless service, chosen as the command line says.
 struct HeadlessServices {
-  HeadlessServices(bool android, bool online);
+  HeadlessServices(bool android, bool online, SimulatedAdFaults adFaults = {});
   HeadlessSound sound;
   HeadlessBrowser browser;
   HeadlessNetwork network;

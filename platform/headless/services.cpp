@@ -2,12 +2,13 @@
 
 namespace escape {
 
-HeadlessServices::HeadlessServices(bool android, bool online) : network(online), device(android) {
+HeadlessServices::HeadlessServices(bool android, bool online, SimulatedAdFaults adFaults)
+    : network(online), device(android) {
   if (!android) {
     ads = std::make_unique<NullAdClient>();
     return;
   }
-  auto simulated = std::make_unique<SimulatedAdClient>();
+  auto simulated = std::make_unique<SimulatedAdClient>(adFaults);
   simulatedAds_ = simulated.get();
   ads = std::move(simulated);
 }

@@ -160,6 +160,44 @@ TEST(SimulatedAdClient, test_banner_measures_50_high_while_loaded) {
   EXPECT_EQ(net.ads.bannerHeight(), 0);
 }
 
+TEST(SimulatedAdClient, test_faults_fail_the_chosen_loads_and_close_a_video_early) {
+  Network net;
+  SimulatedAdFaults faults;
+  faults.failEvery = {0, 1, 2};  // banners never fail, interstitials always, every 2nd video
+  faults.rewardedClosesEarly = true;
+  SimulatedAdClient ads(faults);
+  ads.attach(net.clock);
+  ads.setUp("app-1", [&](AdType t, AdEvent e) {
+    net.heard.push_back(std::to_string(static_cast<int>(net.clock.nowMs())) + " " +
+                        kTypes[static_cast<int>(t)] + " " + kEvents[static_cast<int>(e)]);
+  });
+  ads.prepareBanner("b");
+  ads.prepareInterstitial("i");
+  for (int i = 0; i < 4; ++i) {
+    ads.loadBanner();
+    ads.loadInterstitial();
+    ads.loadRewarded("r");
+    net.until(1000 * (i + 1));
+  }
+  std::vector<std::string> want;
+  for (int i = 0; i < 4; ++i) {
+    std::string at = std::to_string(1000 * i + 300);
+    want.push_back(at + " banner Loaded");
+    want.push_back(at + " banner SizeMeasured");
+    want.push_back(at + " interstitial FailedToLoad");
+    want.push_back(at + " rewarded " + (i % 2 ? "FailedToLoad" : "Loaded"));
+  }
+  EXPECT_EQ(net.heard, want);
+
+  // The third video loaded; shown, it closes before its end, with no reward.
+  net.heard.clear();
+  ads.showRewarded();
+  net.until(10000);
+  EXPECT_EQ(net.heard,
+            (std::vector<std::string>{"4000 rewarded Opened", "4000 rewarded BeganPlaying",
+                                      "5500 rewarded Closed"}));
+}
+
 TEST(SimulatedAdClient, test_loading_before_attach_is_an_error) {
   SimulatedAdClient ads;
   ads.setUp("app-1", {});
