@@ -21,7 +21,10 @@ void MainClass::LOAD_BANNER() {
 }
 
 void MainClass::showSmartBanner() {
-  if (AdClient* client = ads(); client && !flags_.isBackground) client->loadBanner();
+  if (AdClient* client = ads(); client && !flags_.isBackground) {
+    retry(AdType::Banner).asked();
+    client->loadBanner();
+  }
 }
 
 void MainClass::banner_new() {
@@ -37,13 +40,15 @@ void MainClass::preloadInterstitialAd() {
   AdClient* client = ads();
   if (!client) return;
   client->prepareInterstitial(settings::kAdInterstitial);
-  if (!flags_.OnLoaderComplete && !flags_.isBackground && !flags_.GAME_DEACTIVE)
+  if (!flags_.OnLoaderComplete && !flags_.isBackground && !flags_.GAME_DEACTIVE) {
+    retry(AdType::Interstitial).asked();
     client->loadInterstitial();
+  }
 }
 
-void MainClass::showPendingInterstitial() {
+bool MainClass::showPendingInterstitial() {
   AdClient* client = ads();
-  if (!client || flags_.isBackground || flags_.GAME_DEACTIVE) return;
+  if (!client || flags_.isBackground || flags_.GAME_DEACTIVE) return false;
   // Asked for whether or not one has loaded: the flow goes on by the clock, not by the ad.
   client->showInterstitial();
   flags_.OnAdComplete = true;
@@ -51,6 +56,7 @@ void MainClass::showPendingInterstitial() {
     PlayGoFun();
     FinalPlayGoFun();
   });
+  return true;
 }
 
 void MainClass::disposeInterstitial() {
@@ -72,7 +78,10 @@ void MainClass::InterstitialAdFun() {
 }
 
 void MainClass::preloadRewardAd() {
-  if (AdClient* client = ads()) client->loadRewarded(settings::kAdRewarded);
+  if (AdClient* client = ads()) {
+    retry(AdType::Rewarded).asked();
+    client->loadRewarded(settings::kAdRewarded);
+  }
 }
 
 void MainClass::showPendingReward() {
@@ -80,19 +89,43 @@ void MainClass::showPendingReward() {
 }
 
 void MainClass::PlayGoFun() {
-  ClipPtr loader = rootChild("mainloadmc");
-  if (screen() == "a1" && flags_.onLoaderStart && loader && loader->currentLabel() == "a4") {
+  if (flags_.onLoaderStart && loaderAtAdPoint()) {
     stage_.clock().delay(300, [this] {
+      // The loader may have been frozen since, by the exit dialog or the background: then it
+      // goes on by itself once it is resumed.
+      if (screen() != "a1" || flags_.LoadOnce || flags_.OnLoaderComplete) return;
       flags_.OnAdComplete = false;
-      flags_.OnLoaderComplete = false;
       GAME_MC->stopAt("a2");
     });
   }
-  if (screen() == "a5" && flags_.ExitAdShow) {
-    flags_.ExitAdShow = false;
-    flags_.OnAdComplete = false;
-    stage_.clock().delay(200, [this] { ETween1(); });
+  if (!flags_.ExitAdShow) return;
+  if (screen() != "a5") {
+    dropExitDialogWait();  // the game screen was left before the dialog came
+    return;
   }
+  flags_.ExitAdShow = false;
+  flags_.OnAdComplete = false;
+  stage_.clock().delay(200, [this, wait = exitDialogWait_] {
+    if (wait == exitDialogWait_ && screen() == "a5") ETween1();
+  });
+}
+
+AdRetry& MainClass::retry(AdType type) {
+  return adRetry_[static_cast<int>(type)];
+}
+
+void MainClass::retryLater(AdType type) {
+  AdRetry::Wait wait = retry(type).failed();
+  stage_.clock().delay(wait.ms, [this, type, ticket = wait.ticket] {
+    if (!retry(type).current(ticket)) return;
+    if (type == AdType::Interstitial) preloadInterstitialAd();
+    if (type == AdType::Rewarded) preloadRewardAd();
+    if (type == AdType::Banner) {
+      destroyAd();
+      LOAD_BANNER();
+      showSmartBanner();
+    }
+  });
 }
 
 void MainClass::onAdEvent(AdType type, AdEvent event) {
@@ -100,16 +133,11 @@ void MainClass::onAdEvent(AdType type, AdEvent event) {
   if (!client) return;
   switch (event) {
     case AdEvent::Loaded:
+      retry(type).loaded();
       if (type == AdType::Banner) client->placeBanner(0, stage_.height() - client->bannerHeight());
       break;
-    case AdEvent::FailedToLoad:  // retried at once, without limit
-      if (type == AdType::Interstitial) preloadInterstitialAd();
-      if (type == AdType::Rewarded) preloadRewardAd();
-      if (type == AdType::Banner) {
-        destroyAd();
-        LOAD_BANNER();
-        showSmartBanner();
-      }
+    case AdEvent::FailedToLoad:
+      retryLater(type);
       break;
     case AdEvent::Closed:
       if (type == AdType::Interstitial) preloadInterstitialAd();

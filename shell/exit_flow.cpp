@@ -1,5 +1,7 @@
 // Activation and deactivation, the device keys and the exit dialog `ext_level`. Freezing a clip
 // keeps it on its frame; resuming plays on from there.
+#include <utility>
+
 #include "shell/main_class.h"
 
 namespace escape {
@@ -88,17 +90,24 @@ void MainClass::handleKeys(DeviceKey key) {
 
 void MainClass::ExitAdFun() {
   flags_.BackPressed = true;
-  if (screen() == "a5" && !flags_.LevelCompletbg && !flags_.FinalAdShow) {
-    // During play the dialog follows the interstitial through the continuation.
+  // During play the dialog follows the interstitial through the continuation; where none can be
+  // asked for (off Android, or with the dialog already up) it comes at once, as elsewhere.
+  if (screen() == "a5" && !flags_.LevelCompletbg && !flags_.FinalAdShow &&
+      showPendingInterstitial()) {
     flags_.ExitAdShow = true;
-    showPendingInterstitial();
     return;
   }
   disposeInterstitial();
   ETween1();
 }
 
+void MainClass::dropExitDialogWait() {
+  flags_.ExitAdShow = false;
+  ++exitDialogWait_;
+}
+
 void MainClass::ETween1() {
+  dropExitDialogWait();
   flags_.isBackground = true;
   if (ClipPtr loader = loaderAtAdPoint()) {
     flags_.LoadOnce = true;
@@ -110,7 +119,9 @@ void MainClass::ETween1() {
   platform_.sound.stopAll();
   ClipPtr dialog = rootChild("ext_level");
   showDialog(dialog, true);
-  Main_EnabledFunc();
+  // The dialog takes taps whatever play has locked; play's own lock waits until it closes.
+  exitDialogUp_ = true;
+  applyInputLock();
   if (dialog) {
     makeButton(dialog->child("exYes"), "ETween2", [this](Clip&) { ETween2(); });
     makeButton(dialog->child("exNo"), "ETween3", [this](Clip&) { ETween3(); });
@@ -133,17 +144,19 @@ void MainClass::ETween2() {
 void MainClass::ETween3() {
   flags_.isBackground = false;
   flags_.BackPressed = false;
+  dropExitDialogWait();
   if (ClipPtr curtain = curtainRunning()) curtain->play();
   if (screen() == "a4" || screen() == "a5") banner_new();  // the key disposed it
-  if (screen() == "a1" && flags_.LoadOnce) {
-    flags_.LoadOnce = false;
+  // Cleared on every screen: the loader may have gone on to the title page behind the dialog.
+  if (std::exchange(flags_.LoadOnce, false) && screen() == "a1")
     if (ClipPtr loader = rootChild("mainloadmc")) loader->play();
-  }
   reloadInterstitialOnGameScreen();
   if (ClipPtr ins = sequenceClip()) ins->play();
   ClipPtr dialog = rootChild("ext_level");
   if (ClipPtr no = dialog ? dialog->child("exNo") : nullptr) no->off(PointerKind::Click, "ETween3");
   showDialog(dialog, false);
+  exitDialogUp_ = false;
+  applyInputLock();
 }
 
 }  // namespace escape

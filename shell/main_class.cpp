@@ -86,13 +86,19 @@ void MainClass::playSound(const std::string& name) {
 }
 
 void MainClass::Main_DisabledFunc() {
-  GAME_MC->setPointerEnabled(false);
-  GAME_MC->setChildrenPointerEnabled(false);
+  inputLocked_ = true;
+  applyInputLock();
 }
 
 void MainClass::Main_EnabledFunc() {
-  GAME_MC->setPointerEnabled(true);
-  GAME_MC->setChildrenPointerEnabled(true);
+  inputLocked_ = false;
+  applyInputLock();
+}
+
+void MainClass::applyInputLock() {
+  bool on = exitDialogUp_ || !inputLocked_;
+  GAME_MC->setPointerEnabled(on);
+  GAME_MC->setChildrenPointerEnabled(on);
 }
 
 ClipPtr MainClass::rootChild(const std::string& name) const {

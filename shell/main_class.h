@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/shell_port.h"
+#include "shell/ad_retry.h"
 
 namespace escape {
 
@@ -152,8 +154,9 @@ class MainClass : public ShellPort {
   void LOAD_BANNER();
   /// Loads the banner unless the exit dialog is up.
   void showSmartBanner();
-  /// Asks for the interstitial and schedules the 700 ms continuation.
-  void showPendingInterstitial();
+  /// Asks for the interstitial and schedules the 700 ms continuation; false when it cannot be
+  /// asked for (off Android, with the exit dialog up or in the background).
+  bool showPendingInterstitial();
   /// Disposes the interstitial; the next reload point loads a fresh one.
   void disposeInterstitial();
   /// Input lock off and a fresh interstitial loaded when one was shown or disposed.
@@ -212,6 +215,15 @@ class MainClass : public ShellPort {
   /// On the game screen outside the sequence and before any escape: reloads a disposed
   /// interstitial.
   void reloadInterstitialOnGameScreen();
+  /// Switches the root's input as play's lock says, but on while the exit dialog is up.
+  void applyInputLock();
+  /// The exit flow no longer waits for its interstitial: `ExitAdShow` is cleared and a dialog
+  /// still scheduled by the continuation does not come.
+  void dropExitDialogWait();
+  /// The back-off of failed loads of one ad kind.
+  AdRetry& retry(AdType type);
+  /// After a failed load: loads that kind again once its back-off has passed.
+  void retryLater(AdType type);
   /// The controller of level `LEVEL_NUM`, or null.
   LevelController* levelController() const;
   /// Releases the controller in slot `level` and destroys it once the current event is over.
@@ -233,6 +245,14 @@ class MainClass : public ShellPort {
   std::array<ClipPtr, 4> GAME_MC_SUB_LEVEL;
   // Released controllers wait here until the event that released them has returned.
   std::vector<std::unique_ptr<LevelController>> retired_;
+  // The input lock as play has set it; while the exit dialog is up the root takes input anyway,
+  // and closing the dialog without quitting gives play its lock back.
+  bool inputLocked_ = false;
+  bool exitDialogUp_ = false;
+  // Moves on whenever the exit flow stops waiting, so a dialog it had scheduled is dropped.
+  uint64_t exitDialogWait_ = 0;
+  // Per ad kind (banner, interstitial, rewarded video).
+  std::array<AdRetry, 3> adRetry_;
 };
 
 }  // namespace escape

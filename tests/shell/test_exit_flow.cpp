@@ -86,13 +86,116 @@ TEST_F(InLevel, test_back_during_play_on_android_shows_the_dialog_after_the_inte
   EXPECT_FALSE(flags().onLoaderStart);
 }
 
-TEST_F(InLevel, test_back_during_play_off_android_asks_for_no_ad_and_shows_nothing) {
+TEST_F(InLevel, test_back_during_play_off_android_shows_the_dialog_at_once) {
   play(false);
   key(DeviceKey::Back);
+  EXPECT_TRUE(dialogShown("ext_level"));
+  EXPECT_FALSE(flags().ExitAdShow);
+  EXPECT_TRUE(flags().BackPressed && flags().isBackground);
+  EXPECT_EQ(controllers, ControllerLog{"SAVE_FUN 1"});
+  tap("ext_level.exNo");
+  EXPECT_FALSE(dialogShown("ext_level"));
   stage->advance(3000);
   EXPECT_FALSE(dialogShown("ext_level"));
-  EXPECT_TRUE(flags().ExitAdShow && flags().BackPressed);
-  EXPECT_TRUE(controllers.empty());
+}
+
+// What play does to its lock while the dialog is up, and what No then leaves.
+struct LockCase {
+  const char* name;
+  bool lockedBefore;
+  std::function<void(MainClass&)> duringDialog;
+  bool lockedAfterNo;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExitDialogLock : public InLevel, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(ExitDialogLock, test_no_gives_play_its_own_lock_back) {
+  const LockCase& c = GetParam();
+  play(true);
+  if (c.lockedBefore) shell->Main_DisabledFunc();
+  key(DeviceKey::Back);
+  until([&] { return dialogShown("ext_level"); });
+  EXPECT_FALSE(locked()) << "the dialog takes taps";
+  if (c.duringDialog) c.duringDialog(*shell);
+  EXPECT_FALSE(locked()) << "the dialog still takes taps";
+  // A second key while the dialog is up sets it up again; it must not take the dialog's own
+  // unlocked input for play's.
+  key(DeviceKey::Back);
+  tap("ext_level.exNo");
+  EXPECT_FALSE(dialogShown("ext_level"));
+  EXPECT_EQ(locked(), c.lockedAfterNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ExitDialogLock,
+    testing::Values(LockCase{"unlocked_stays_unlocked", false, {}, false},
+                    LockCase{"locked_is_locked_again", true, {}, true},
+                    LockCase{"released_behind_the_dialog", true,
+                             [](MainClass& s) { s.Main_EnabledFunc(); }, false},
+                    LockCase{"taken_behind_the_dialog", false,
+                             [](MainClass& s) { s.Main_DisabledFunc(); }, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ShellTest, test_no_during_the_loader_keeps_its_input_locked) {
+  start();
+  untilLabel("mainloadmc", "a3");
+  ASSERT_TRUE(locked());
+  key(DeviceKey::Back);
+  EXPECT_FALSE(locked());
+  tap("ext_level.exNo");
+  EXPECT_TRUE(locked());
+  untilLabel("root", "a2");
+  EXPECT_FALSE(locked());
+}
+
+TEST_F(InLevel, test_no_during_the_level_complete_sequence_keeps_input_locked) {
+  play(true);
+  fake()->startSequence();
+  stage->advance(200);
+  key(DeviceKey::Back);
+  ASSERT_TRUE(dialogShown("ext_level"));
+  tap("ext_level.exNo");
+  EXPECT_TRUE(locked()) << "Home must not skip the sequence";
+  until([&] { return std::count(controllers.begin(), controllers.end(), "FINAL_PAGE_FUN 1"); });
+  EXPECT_FALSE(locked());
+}
+
+TEST_F(InLevel, test_a_key_while_the_dialog_is_up_leaves_no_dialog_for_later) {
+  play(true);
+  key(DeviceKey::Back);
+  until([&] { return dialogShown("ext_level"); });
+  key(DeviceKey::Back);
+  EXPECT_FALSE(flags().ExitAdShow);
+  tap("ext_level.exNo");
+  // The level-complete sequence asks for its interstitial; its continuation shows the final page
+  // and nothing else.
+  fake()->startSequence();
+  until([&] { return std::count(controllers.begin(), controllers.end(), "FINAL_PAGE_FUN 1"); });
+  controllers.clear();
+  stage->advance(3000);
+  EXPECT_FALSE(dialogShown("ext_level"));
+  EXPECT_TRUE(controllers.empty()) << "no record of the finished room";
+}
+
+TEST_F(InLevel, test_leaving_the_room_before_the_dialog_came_drops_it) {
+  play(true);
+  key(DeviceKey::Back);
+  stage->advance(100);
+  shell->Level_next();  // Home -> Yes while the interstitial is asked for
+  stage->advance(1000);
+  EXPECT_FALSE(dialogShown("ext_level"));
+  EXPECT_FALSE(flags().ExitAdShow);
+  // Back in a room, the next continuation is the level-complete sequence's: no dialog comes.
+  enterLevel(1);
+  untilLabel("Loadpan_mc", "a1");
+  fake()->startSequence();
+  until([&] { return std::count(controllers.begin(), controllers.end(), "FINAL_PAGE_FUN 1"); });
+  stage->advance(1000);
+  EXPECT_FALSE(dialogShown("ext_level"));
 }
 
 TEST_F(InLevel, test_back_after_an_escape_started_shows_the_dialog_at_once_without_an_ad) {
@@ -140,17 +243,50 @@ TEST_F(InLevel, test_background_during_the_curtain_freezes_it_and_coming_back_re
   EXPECT_FALSE(curtain->isPlaying());
 }
 
-TEST_F(ShellTest, test_background_at_the_loader_ad_point_freezes_it_until_coming_back) {
+// The continuation of the interstitial asked for at the loader's "a4" moves on to the title page
+// only if nothing has frozen the loader by then; a frozen loader goes on once it is resumed.
+struct LoaderFreeze {
+  const char* name;
+  double atMs;      // after the interstitial request
+  bool exitDialog;  // frozen by the exit dialog, else by going to the background
+};
+
+void PrintTo(const LoaderFreeze& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LoaderContinuation : public ShellTest, public testing::WithParamInterface<LoaderFreeze> {};
+
+TEST_P(LoaderContinuation, test_a_frozen_loader_is_not_left_behind) {
+  const LoaderFreeze& c = GetParam();
   start(/*android=*/true);
   untilLabel("mainloadmc", "a4");
-  device.handlers().deactivated();
-  EXPECT_TRUE(flags().OnLoaderComplete);
+  ASSERT_EQ(ads.calls().back(), "showInterstitial");
+  stage->advance(c.atMs);
+  if (c.exitDialog)
+    key(DeviceKey::Back);
+  else
+    device.handlers().deactivated();
   EXPECT_FALSE(clip("mainloadmc")->isPlaying());
-  // The continuation of the ad asked for at "a4" still runs and moves on to the title.
-  stage->advance(1100);
-  EXPECT_EQ(label("root"), "a2");
-  EXPECT_FALSE(flags().OnLoaderComplete);
+  stage->advance(1500);
+  ASSERT_EQ(label("root"), "a1") << "the loader stays frozen where it is";
+  if (c.exitDialog)
+    tap("ext_level.exNo");
+  else
+    device.handlers().resumed();
+  EXPECT_FALSE(flags().LoadOnce || flags().OnLoaderComplete);
+  EXPECT_TRUE(clip("mainloadmc")->isPlaying());
+  untilLabel("root", "a2");
+  EXPECT_FALSE(locked());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, LoaderContinuation,
+    testing::Values(LoaderFreeze{"dialog_before_the_continuation", 100, true},
+                    LoaderFreeze{"dialog_after_the_continuation", 800, true},
+                    LoaderFreeze{"background_before_the_continuation", 100, false},
+                    LoaderFreeze{"background_after_the_continuation", 800, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ShellTest, test_background_at_the_loader_ad_point_off_android_waits_for_the_return) {
   start();

@@ -96,6 +96,8 @@ TEST_F(LevelSelect, test_a_loaded_banner_sits_on_the_bottom_edge_and_a_failed_on
   EXPECT_EQ(ads.calls().back(), "placeBanner 0 430");
   size_t before = ads.calls().size();
   ads.onEvent(AdType::Banner, AdEvent::FailedToLoad);
+  EXPECT_EQ(ads.calls().size(), before) << "not at once";
+  stage->advance(1000);
   EXPECT_EQ(std::vector<std::string>(ads.calls().begin() + before, ads.calls().end()),
             (std::vector<std::string>{"disposeBanner", "prepareBanner", "loadBanner"}));
 }
