@@ -14,8 +14,7 @@ Json pathOf(const ClipPtr& clip) {
 }  // namespace
 
 std::optional<Json> LevelEngine::field(const std::string& name) const {
-  std::map<std::string, Json> record = SaveRecord_write(st, tables_.sameHitKey);
-  if (auto it = record.find(name); it != record.end()) return it->second;
+  if (std::optional<Json> saved = SaveRecord_value(st, name, tables_.sameHitKey)) return saved;
 
   using Getter = std::function<Json(const LevelEngine&)>;
   static const std::map<std::string, Getter> others = {

@@ -148,44 +148,70 @@ Json Table_json(const std::vector<int>& v) {
   return out;
 }
 
+namespace {
+using KeyValue = Json (*)(const LevelState&);
+
+// The keys of the record with how each is written; the same-hit key is the level's own.
+const std::pair<const char*, KeyValue> kKeys[] = {
+    {"SameCount", [](const LevelState& s) { return Json(s.SameCount); }},
+    {"SAME_HIT_ARR", [](const LevelState& s) { return Json(s.SAME_HIT_ARR); }},
+    {"GME_TOPCOUNT", [](const LevelState& s) { return Json(s.GME_TOPCOUNT); }},
+    {"GME_TOTAL", [](const LevelState& s) { return Json(s.GME_TOTAL); }},
+    {"GME_FRAME", [](const LevelState& s) { return Json(s.GME_FRAME); }},
+    {"GME_ID", [](const LevelState& s) { return Json(s.GME_ID); }},
+    {"GME_BTNARR",
+     [](const LevelState& s) {
+       Json buttons = Json::array({""});
+       for (size_t f = 1; f < s.GME_BTNARR.size(); ++f) {
+         if (f == 1) {
+           buttons.push_back("");
+           continue;
+         }
+         buttons.push_back(Json::array(
+             {"", s.GME_BTNARR[f][1], s.GME_BTNARR[f][2], s.GME_BTNARR[f][3], s.GME_BTNARR[f][4]}));
+       }
+       return buttons;
+     }},
+    {"GME_ARRAY", [](const LevelState& s) { return Json(s.GME_ARRAY); }},
+    {"COMPLETE_ARR", [](const LevelState& s) { return Table_json(s.COMPLETE_ARR); }},
+    {"OBJECTTAKE_ARR",
+     [](const LevelState& s) {
+       Json taken = Json::array({""});
+       for (size_t i = 1; i < s.OBJECTTAKE_ARR.size(); ++i)
+         taken.push_back(Json::array({"", s.OBJECTTAKE_ARR[i]}));
+       return taken;
+     }},
+    {"HIT_ID_ARR", [](const LevelState& s) { return Table_json(s.HIT_ID_ARR); }},
+    {"ZOOM_COMPLETE_ARR",
+     [](const LevelState& s) {
+       Json criteria = Json::array({""});
+       for (size_t n = 1; n < s.ZOOM_COMPLETE_ARR.size(); ++n) {
+         Json row = Json::array({""});
+         for (int v : s.ZOOM_COMPLETE_ARR[n]) row.push_back(v);
+         criteria.push_back(row);
+       }
+       return criteria;
+     }},
+    {"GME_STARTED", [](const LevelState& s) { return Json(s.GME_STARTED); }},
+    {"GME_FINKEY", [](const LevelState& s) { return Json(s.GME_FINKEY); }},
+    {"Score", [](const LevelState& s) { return Json(s.Score); }},
+    {"TIMECNT", [](const LevelState& s) { return Json(s.TIMECNT); }},
+    {"GameComplete", [](const LevelState& s) { return Json(s.GameComplete); }},
+};
+}  // namespace
+
 std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::string& sameHitKey) {
-  Json buttons = Json::array({""});
-  for (size_t f = 1; f < s.GME_BTNARR.size(); ++f) {
-    if (f == 1) {
-      buttons.push_back("");
-      continue;
-    }
-    buttons.push_back(Json::array(
-        {"", s.GME_BTNARR[f][1], s.GME_BTNARR[f][2], s.GME_BTNARR[f][3], s.GME_BTNARR[f][4]}));
-  }
-  Json taken = Json::array({""});
-  for (size_t i = 1; i < s.OBJECTTAKE_ARR.size(); ++i)
-    taken.push_back(Json::array({"", s.OBJECTTAKE_ARR[i]}));
-  Json criteria = Json::array({""});
-  for (size_t n = 1; n < s.ZOOM_COMPLETE_ARR.size(); ++n) {
-    Json row = Json::array({""});
-    for (int v : s.ZOOM_COMPLETE_ARR[n]) row.push_back(v);
-    criteria.push_back(row);
-  }
-  return {
-      {"SameCount", s.SameCount},
-      {sameHitKey, s.SAME_HIT_ARR},
-      {"GME_TOPCOUNT", s.GME_TOPCOUNT},
-      {"GME_TOTAL", s.GME_TOTAL},
-      {"GME_FRAME", s.GME_FRAME},
-      {"GME_ID", s.GME_ID},
-      {"GME_BTNARR", buttons},
-      {"GME_ARRAY", s.GME_ARRAY},
-      {"COMPLETE_ARR", Table_json(s.COMPLETE_ARR)},
-      {"OBJECTTAKE_ARR", taken},
-      {"HIT_ID_ARR", Table_json(s.HIT_ID_ARR)},
-      {"ZOOM_COMPLETE_ARR", criteria},
-      {"GME_STARTED", s.GME_STARTED},
-      {"GME_FINKEY", s.GME_FINKEY},
-      {"Score", s.Score},
-      {"TIMECNT", s.TIMECNT},
-      {"GameComplete", s.GameComplete},
-  };
+  std::map<std::string, Json> record;
+  for (const auto& [key, value] : kKeys)
+    record.emplace(std::string(key) == "SAME_HIT_ARR" ? sameHitKey : key, value(s));
+  return record;
+}
+
+std::optional<Json> SaveRecord_value(const LevelState& s, const std::string& key,
+                                     const std::string& sameHitKey) {
+  for (const auto& [name, value] : kKeys)
+    if (std::string(name) == "SAME_HIT_ARR" ? key == sameHitKey : key == name) return value(s);
+  return std::nullopt;
 }
 
 std::optional<LevelState> SaveRecord_read(LocalStore& store, const RecordShape& shape,

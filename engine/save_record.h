@@ -56,6 +56,9 @@ struct RecordShape {
 Json Table_json(const std::vector<int>& v);
 /// The seventeen keys of `s`.
 std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::string& sameHitKey);
+/// One key of the record of `s` as a save writes it; nothing for a key the record has not.
+std::optional<Json> SaveRecord_value(const LevelState& s, const std::string& key,
+                                     const std::string& sameHitKey);
 /// The record held by `store`: nothing when the store is empty, or nothing with `fault` set
 /// when its content is not a record of `shape`.
 std::optional<LevelState> SaveRecord_read(LocalStore& store, const RecordShape& shape,

@@ -66,6 +66,12 @@ TEST_F(SaveRecord, WhatASaveWritesReadsBackUnchanged) {
   std::optional<LevelState> read = SaveRecord_read(m, testShape(), fault);
   ASSERT_TRUE(read) << fault;
   EXPECT_EQ(SaveRecord_write(*read, "SAME_HIT_ARR"), written);
+  // A field of the controller is one key written alone: the same as in the whole record.
+  for (const auto& [key, value] : written)
+    EXPECT_EQ(SaveRecord_value(*read, key, "SAME_HIT_ARR"), value) << key;
+  EXPECT_FALSE(SaveRecord_value(*read, "SAME_HIT_ID_ARR", "SAME_HIT_ARR"));
+  EXPECT_EQ(SaveRecord_value(*read, "SAME_HIT_ID_ARR", "SAME_HIT_ID_ARR"), false);
+  EXPECT_FALSE(SaveRecord_value(*read, "GME_LBLARR", "SAME_HIT_ARR"));
 }
 
 // Each damage, applied to a good record, leaves no usable record.
