@@ -47,8 +47,11 @@ test-arm64: deps-arm64 $(ARM64)/CMakeCache.txt
 	cmake --build $(ARM64) -j $(JOBS)
 	cd $(ARM64) && ctest --output-on-failure -j $(JOBS)
 
-bench: release
-	$(RELEASE)/escape_bench --benchmark_min_time=0.2
+# The native benchmarks, then the browser build's beside them (bench/web_bench.mjs).
+bench: release web
+	$(RELEASE)/escape_bench --benchmark_min_time=0.2 \
+	  --benchmark_out=$(RELEASE)/bench.json --benchmark_out_format=json
+	node bench/web_bench.mjs --page $(WEB) --native $(RELEASE)/bench.json --work $(WASM)
 
 # The browser build: the libraries once into a cache outside the clone (scripts/web-deps.sh),
 # the game's WebAssembly in $(WASM)/ (with `escape` for Node), the page in $(WEB)/.

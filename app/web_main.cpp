@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -58,6 +59,7 @@ class Page : public run::QueryScope {
         sound_(*lib_),
         platform_{sound_, browser_, network_, device_, ads_, stores_},
         app_(*lib_, platform_, AppOptions{{kAssets}, levelFiles()}),
+        window_(window),
         sdl_(renderer),
         renderer_(renderer, lib_->fontPath),
         input_(app_.stage(), device_, recorder_),
@@ -89,11 +91,29 @@ class Page : public run::QueryScope {
     int w, h;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     if (stage.framesPassed() == drawnPass_ && w == drawnW_ && h == drawnH_) return;
-    renderer_.draw(stage, w, h);
+    renderer_.draw(stage, w, h, SDL_GetWindowSurface(window_));
     SDL_RenderPresent(sdl_);
     drawnPass_ = stage.framesPassed(), drawnW_ = w, drawnH_ = h;
     if (!firstDrawn_) Page_firstFrameDrawn();
     firstDrawn_ = true;
+  }
+
+  // The mean cost in ms of a frame pass and of a draw of the stage as it stands (onto the
+  // canvas), over `times` of each, and the canvas's size; for the benchmark.
+  Json measure(int times) {
+    Stage& stage = app_.stage();
+    double start = emscripten_get_now();
+    for (int i = 0; i < times; ++i) stage.advanceOneFrame();
+    double pass = (emscripten_get_now() - start) / times;
+    int w, h;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    start = emscripten_get_now();
+    for (int i = 0; i < times; ++i) {
+      renderer_.draw(stage, w, h, SDL_GetWindowSurface(window_));
+      SDL_RenderPresent(sdl_);
+    }
+    double draw = (emscripten_get_now() - start) / times;
+    return {{"passMs", pass}, {"drawMs", draw}, {"width", w}, {"height", h}};
   }
 
   App& app() override { return app_; }
@@ -124,6 +144,7 @@ class Page : public run::QueryScope {
   NullAdClient ads_;
   Platform platform_;
   App app_;
+  SDL_Window* window_;
   SDL_Renderer* sdl_;
   Renderer renderer_;
   Recorder recorder_;  // writes nothing: the page records no scenario
@@ -162,6 +183,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_query(const char* text) {
   return answer.c_str();
 }
 
+// The benchmark's figures of the page (Page::measure), as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_measure(int times) {
+  static std::string answer;
+  answer = escape::thePage ? escape::thePage->measure(std::max(times, 1)).dump() : "{}";
+  return answer.c_str();
+}
+
 int main() {
   using namespace escape;
   std::unique_ptr<Library> lib;
@@ -175,10 +203,13 @@ int main() {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
-  // The canvas takes the size the page gives it; the stage is stretched onto it.
+  // The canvas takes the size the page gives it; the stage is stretched onto it. SDL's software
+  // renderer draws it, as for the desktop window without a GPU and the headless screenshots:
+  // without a GPU a browser's WebGL is a slow software rasteriser, and with one the stage's flat
+  // fills and text cost little either way.
   SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+                                        SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!renderer) {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;

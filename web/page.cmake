@@ -19,7 +19,7 @@ set_target_properties(escape_page PROPERTIES
 target_link_options(escape_page PRIVATE
   -sENVIRONMENT=web -sMINIFY_HTML=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/page_library_funcs.json"
-  "-sEXPORTED_FUNCTIONS=[_main,_escape_query,_malloc]" "-sEXPORTED_RUNTIME_METHODS=[ccall]"
+  "-sEXPORTED_FUNCTIONS=[_main,_escape_query,_escape_measure,_malloc]" "-sEXPORTED_RUNTIME_METHODS=[ccall]"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/index.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/web_page.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

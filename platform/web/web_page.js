@@ -88,7 +88,8 @@ Module.escape = (function () {
 
   let ready;
   window.escapeReady = new Promise(function (resolve) { ready = resolve; });
-  self.firstFrameDrawn = function () { ready(); };
+  // The promise's value is the first frame's time since the page's navigation began, in ms.
+  self.firstFrameDrawn = function () { ready(performance.now()); };
   window.escapeQuery = function (text) {
     return Module.ccall("escape_query", "string", ["string"], [String(text)]);
   };
