@@ -164,6 +164,15 @@ try {
   check(await again.page.evaluate(() => document.getElementById("canvas").height === 844), "the stage fills the turned page");
   await again.tap("play_btn");
   await again.until("label root", "a3");
+
+  step = "the privacy page in a new tab";
+  await browser.context.route(/^https?:\/\/(?!127\.0\.0\.1|localhost)/, (r) => r.fulfill({ body: "" }));
+  const [tab] = await Promise.all([browser.context.waitForEvent("page"), again.tap("PrivacyClip")]);
+  await tab.waitForLoadState();
+  const opened = await again.value("browser");
+  check(opened.length === 1 && tab.url() === opened[0], `the tab shows ${opened[0]} (found ${tab.url()})`);
+  await again.expect("label root", "a3");
+  await tab.close();
   console.log(`page test: ${checks.length} checks held`);
 } catch (e) {
   console.error(`page test: ${step}: ${e.message}`);
