@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "run [--android [--ads-fail KIND[:N]]... [--ads-close-rewarded-early]] [--offline] "
-    "[--data-dir DIR] [--content DIR]... [--level N=FILE]... FILE|-";
+    "[--lenient] [--data-dir DIR] [--content DIR]... [--level N=FILE]... FILE|-";
 
 // "interstitial" (every load fails) or "interstitial:3" (every 3rd; 0 none) into `faults`.
 void adFailure(const std::string& value, SimulatedAdFaults& faults) {
@@ -62,6 +62,8 @@ Args parse(const std::vector<std::string>& argv) {
     } else if (arg == "--ads-close-rewarded-early") {
       a.options.adFaults.rewardedClosesEarly = true;
       adFaults = true;
+    } else if (arg == "--lenient") {
+      a.options.lenient = true;
     } else if (arg == "--data-dir" && i + 1 < argv.size())
       a.dataDir = argv[++i];
     else if (arg == "--data-dir" || arg == "--ads-fail")

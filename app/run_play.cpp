@@ -29,6 +29,13 @@ void requireRunning(Session& s) {
   if (s.exited()) throw Failure{"the app exited"};
 }
 
+// A content or level-file fault met since the last check fails the step that met it.
+void requireNoFault(Session& s) {
+  if (std::optional<std::string> f = s.newFault())
+    throw Failed{
+        "expected the content and the level files to hold what the logic looks up, found " + *f};
+}
+
 void expect(Session& s, const Condition& c) {
   std::optional<Json> v;
   std::string f = found(s, c.query, &v);
@@ -46,6 +53,7 @@ void until(Session& s, const Condition& c, double withinMs) {
       throw Failed{"expected " + c.text + " within " + Value_format(withinMs) + " ms, found " + f +
                    (s.exited() ? " (the app exited)" : "")};
     Drive_frame(s);
+    requireNoFault(s);
   }
 }
 
@@ -89,7 +97,9 @@ Status Scenario_play(Session& s, const std::vector<Step>& steps, const std::stri
   for (const Step& step : steps) {
     std::string where = file + ":" + std::to_string(step.line) + ": ";
     try {
+      requireNoFault(s);  // before the first step: what the launch met
       carryOut(s, step, out);
+      requireNoFault(s);
     } catch (const Failed& f) {
       err << where << f.message << "\n";
       return kFailed;

@@ -17,7 +17,16 @@ void Session::launch(bool online) {
   platform_ = std::make_unique<Platform>(services_->platform(*stores_));
   app_ = std::make_unique<App>(library_, *platform_, options_.app);
   services_->attach(app_->stage().clock());
+  faultsTold_ = 0;
   app_->start();
+}
+
+std::optional<std::string> Session::newFault() {
+  const std::vector<std::string>& faults = app_->stage().faults();
+  if (options_.lenient || faultsTold_ >= faults.size()) return std::nullopt;
+  std::string first = faults[faultsTold_];
+  faultsTold_ = faults.size();
+  return first;
 }
 
 // The app goes first: its shell and controllers hold the services and the stores.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -20,6 +21,8 @@ struct RunOptions {
   bool offline = false;
   /// How the simulated ad network misbehaves (with `android`).
   SimulatedAdFaults adFaults;
+  /// Content faults only warn, for exploring content that is being built.
+  bool lenient = false;
   AppOptions app;
 };
 
@@ -38,6 +41,8 @@ class Session {
   StoreProvider& stores() { return *stores_; }
   /// Whether the app of the current launch has exited.
   bool exited() const { return services_->device.exited(); }
+  /// The first content or level-file fault of this launch not yet told (none when lenient).
+  std::optional<std::string> newFault();
 
  private:
   void launch(bool online);
@@ -50,6 +55,7 @@ class Session {
   std::unique_ptr<SqliteStores> stores_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<App> app_;
+  size_t faultsTold_ = 0;
 };
 
 }  // namespace escape::run

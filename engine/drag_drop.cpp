@@ -83,18 +83,11 @@ void LevelEngine::onDeactivate() {
   if (*live_) endDrag();
 }
 
-namespace {
-// Whether the flying copy overlaps the drop area `hitMc` of `target`.
-bool dropsOn(const ClipPtr& copy, const ClipPtr& target) {
-  ClipPtr area = target ? target->child("hitMc") : nullptr;
-  return copy && area && copy->overlaps(*area);
-}
-}  // namespace
-
 bool LevelEngine::useOn(const ClipPtr& target, const UseTarget& t, int item, size_t entries) {
-  if (!target || target->currentLabel() != t.label || !dropsOn(GME_CAL_CLIP, target) ||
-      hitFlag(t.hit) != 0)
-    return false;
+  if (!target || target->currentLabel() != t.label || hitFlag(t.hit) != 0) return false;
+  // On the label that takes the item, the target must have its drop area.
+  ClipPtr area = need(target, "hitMc");
+  if (!area || !GME_CAL_CLIP || !GME_CAL_CLIP->overlaps(*area)) return false;
   setHitFlag(t.hit);
   DisabledFunc();
   target->playFrom(target->currentFrame() + 1);

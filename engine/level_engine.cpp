@@ -98,7 +98,9 @@ void LevelEngine::initialValues() {
 ClipPtr LevelEngine::need(const ClipPtr& parent, const std::string& name) const {
   if (!parent) return nullptr;
   ClipPtr c = parent->child(name);
-  if (!c) warn(parent->path() + ": no child \"" + name + "\" that the level engine uses");
+  if (!c)
+    fault(parent->path() + "." + name +
+          ": no such clip in the content; the level engine looks it up");
   return c;
 }
 
@@ -135,8 +137,8 @@ void LevelEngine::stopSounds() {
   shell_.platform().sound.stopAll();
 }
 
-void LevelEngine::warn(const std::string& message) const {
-  shell_.stage().warn(message);
+void LevelEngine::fault(const std::string& message) const {
+  shell_.stage().fault(message);
 }
 
 ClipPtr LevelEngine::sceneClip(int k) const {
@@ -183,7 +185,7 @@ bool inTable(const std::vector<int>& t, int i) {
 
 int LevelEngine::hitFlag(int h) const {
   if (inTable(st.HIT_ID_ARR, h)) return st.HIT_ID_ARR[h];
-  warn(tables_.file + ": hit flag " + std::to_string(h) + " is outside HIT_ID_ARR");
+  fault(tables_.file + ": hit flag " + std::to_string(h) + " is outside HIT_ID_ARR");
   return 0;
 }
 
@@ -191,7 +193,7 @@ void LevelEngine::setHitFlag(int h) {
   if (inTable(st.HIT_ID_ARR, h))
     st.HIT_ID_ARR[h] = 1;
   else
-    warn(tables_.file + ": hit flag " + std::to_string(h) + " is outside HIT_ID_ARR");
+    fault(tables_.file + ": hit flag " + std::to_string(h) + " is outside HIT_ID_ARR");
 }
 
 bool LevelEngine::itemTaken(int item) const {
@@ -206,15 +208,15 @@ void LevelEngine::setCompleteFlag(int n, int value) {
   if (inTable(st.COMPLETE_ARR, n))
     st.COMPLETE_ARR[n] = value;
   else
-    warn(tables_.file + ": spot " + std::to_string(n) + " is outside COMPLETE_ARR");
+    fault(tables_.file + ": spot " + std::to_string(n) + " is outside COMPLETE_ARR");
 }
 
 void LevelEngine::showArrow(int frame, int column) {
   if (frame >= 2 && frame < static_cast<int>(st.GME_BTNARR.size()) && column >= 1 && column <= 4)
     st.GME_BTNARR[frame][column] = 1;
   else
-    warn(tables_.file + ": GME_BTNARR has no entry " + std::to_string(frame) + ", " +
-         std::to_string(column));
+    fault(tables_.file + ": GME_BTNARR has no entry " + std::to_string(frame) + ", " +
+          std::to_string(column));
   BTN_VISIBLE_FUN();
 }
 

@@ -205,7 +205,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
   std::function<void()> guard(std::function<void()> fn) override;
 
   // level_engine.cpp: helpers shared by the concerns
-  /// A named child of `parent`, or null with a warning naming what the engine looked for.
+  /// A named child of `parent`, or null with a content fault naming the clip the engine looked for.
   ClipPtr need(const ClipPtr& parent, const std::string& name) const;
   /// A named child of the level clip (see need).
   ClipPtr part(const std::string& name) const { return need(GAME_LEVEL, name); }
@@ -220,7 +220,8 @@ class LevelEngine final : public LevelController, public ScriptHost {
   static void show(const ClipPtr& clip, bool on);
   void playClick();
   void stopSounds();
-  void warn(const std::string& message) const;
+  /// A fault of the content or the level file (Stage::fault).
+  void fault(const std::string& message) const;
   /// Fields back to the level's initial values (creation and reset).
   void initialValues();
   RecordShape recordShape() const;

@@ -1,7 +1,6 @@
 #include "levels/levels.h"
 
 #include <filesystem>
-#include <iostream>
 #include <set>
 
 #include "engine/content_needs.h"
@@ -38,10 +37,10 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
           level, std::move(levelClip), shell, std::move(tables),
           [&](ScriptHost& host) { return ScriptRunner_create(scripts, file, host); });
     } catch (const LevelDataError& e) {
-      std::cerr << "level " << level << ": " << e.what() << "\n";
+      shell.stage().fault("level " + std::to_string(level) + ": " + e.what());
       return nullptr;
     } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
-      std::cerr << "level " << level << ": " << file << ": " << e.what() << "\n";
+      shell.stage().fault("level " + std::to_string(level) + ": " + file + ": " + e.what());
       return nullptr;
     }
   };

@@ -13,7 +13,7 @@ namespace escape {
 
 /// The controllers' factory: level n uses `levelTables[n]` when given, else its file under the
 /// source tree when it exists, else has no controller (null). A level file that cannot be used
-/// is reported on stderr and gives no controller.
+/// is a content fault of the stage (Stage::fault) and gives no controller.
 ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables);
 
 /// The level file of level n: `levelTables[n]`, or the built-in one; "" when there is none.

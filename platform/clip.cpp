@@ -93,14 +93,14 @@ void Clip::playFrom(int frame) {
 
 void Clip::stopAt(std::string_view label) {
   if (int f = frameOf(label)) return stopAt(f);
-  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
-              "'");
+  stage_.fault(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
+               "'");
 }
 
 void Clip::playFrom(std::string_view label) {
   if (int f = frameOf(label)) return playFrom(f);
-  stage_.warn(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
-              "'");
+  stage_.fault(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
+               "'");
 }
 
 void Clip::nextFrame() {
@@ -122,8 +122,8 @@ void Clip::setFrameScript(int frame, FrameScript script) {
 
 void Clip::setFrameScript(std::string_view label, FrameScript script) {
   if (int f = frameOf(label)) return setFrameScript(f, std::move(script));
-  stage_.warn(path() + ": cannot bind a script to missing label \"" + std::string(label) +
-              "\" of symbol '" + symbol_->name + "'");
+  stage_.fault(path() + ": cannot bind a script to missing label \"" + std::string(label) +
+               "\" of symbol '" + symbol_->name + "'");
 }
 
 bool Clip::hasFrameScript(int frame) const {

@@ -210,10 +210,21 @@ void Stage::unobservePointer(const std::string& key) {
   observers_.remove(key);
 }
 
-void Stage::warn(const std::string& message) {
-  if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
-  warnings_.push_back(message);
+namespace {
+// Keeps and prints a message once.
+void note(std::vector<std::string>& list, const std::string& message) {
+  if (std::find(list.begin(), list.end(), message) != list.end()) return;
+  list.push_back(message);
   std::cerr << "warning: " << message << "\n";
+}
+}  // namespace
+
+void Stage::warn(const std::string& message) {
+  note(warnings_, message);
+}
+
+void Stage::fault(const std::string& message) {
+  note(faults_, message);
 }
 
 void Stage::showNotice(const std::string& line, const std::string& detail) {

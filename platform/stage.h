@@ -74,9 +74,15 @@ class Stage {
   void observePointer(const std::string& key, PointerObserver fn);
   void unobservePointer(const std::string& key);
 
-  /// A content problem met at run time (a missing label); printed once per message on stderr.
+  /// A trouble of the device or of saved data met at run time (a damaged save): the game goes
+  /// on. Printed once per message on stderr.
   void warn(const std::string& message);
   const std::vector<std::string>& warnings() const { return warnings_; }
+  /// A fault of the content or of a level file met at run time: the logic looked up a clip or a
+  /// label the content lacks, or a table entry the level file lacks. Printed once per message on
+  /// stderr; `escape run` and the engines' tests fail on it.
+  void fault(const std::string& message);
+  const std::vector<std::string>& faults() const { return faults_; }
 
   /// A trouble the player must know of (progress that could not be saved): one line that the
   /// renderer shows over the top of the stage until it is cleared. `detail` goes to stderr when
@@ -102,6 +108,7 @@ class Stage {
   std::weak_ptr<Clip> pressed_;
   KeyedList<PointerObserver> observers_;
   std::vector<std::string> warnings_;
+  std::vector<std::string> faults_;
   std::string notice_;
 };
 

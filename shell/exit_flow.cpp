@@ -117,14 +117,14 @@ void MainClass::ETween1() {
   if (ClipPtr ins = sequenceClip()) ins->stop();
   saveLevel();
   platform_.sound.stopAll();
-  ClipPtr dialog = rootChild("ext_level");
+  ClipPtr dialog = needRoot("ext_level");
   showDialog(dialog, true);
   // The dialog takes taps whatever play has locked; play's own lock waits until it closes.
   exitDialogUp_ = true;
   applyInputLock();
   if (dialog) {
-    makeButton(dialog->child("exYes"), "ETween2", [this](Clip&) { ETween2(); });
-    makeButton(dialog->child("exNo"), "ETween3", [this](Clip&) { ETween3(); });
+    makeButton(need(dialog, "exYes"), "ETween2", [this](Clip&) { ETween2(); });
+    makeButton(need(dialog, "exNo"), "ETween3", [this](Clip&) { ETween3(); });
   }
   disposeInterstitial();
 }

@@ -17,7 +17,7 @@ bool MainClass::sequenceRunning() const {
 }
 
 void MainClass::GAME_AD_FUN() {
-  ADSCLIP_ = rootChild("nMc");
+  ADSCLIP_ = needRoot("nMc");
   if (!ADSCLIP_) return;
   ADSCLIP_->stopAt("a1");
   ADSCLIP_->setFrameScript("a1", [this] { ADSCLIP_1(); });
@@ -30,7 +30,7 @@ void MainClass::ADSCLIP_1() {
 
 void MainClass::ADSCLIP_2() {
   ADSCLIP_->stopAt("a2");
-  ADS_SUBCLIP_ = ADSCLIP_->child("ins");
+  ADS_SUBCLIP_ = need(ADSCLIP_, "ins");
   if (!ADS_SUBCLIP_) return;
   ADS_SUBCLIP_->setFrameScript("a1", [this] { ADS_SUBCLIP_1(); });
   ADS_SUBCLIP_->setFrameScript("a2", [this] { ADS_SUBCLIP_2(); });

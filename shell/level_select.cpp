@@ -22,7 +22,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     preloadInterstitialAd();
   }
   for (int n = 1; n <= 3; ++n) {
-    ClipPtr button = rootChild("L" + std::to_string(n));
+    ClipPtr button = needRoot("L" + std::to_string(n));
     if (!button) continue;
     button->setValue("num", n);
     button->stopAt(levelOpen(flags_, n) ? 1 : 2);
@@ -41,12 +41,12 @@ void MainClass::SELECT_LEVEL_FUN(Clip& button) {
 }
 
 void MainClass::Ad_Show_Func() {
-  ClipPtr dialog = rootChild("level_ad");
+  ClipPtr dialog = needRoot("level_ad");
   if (!dialog) return;
   showDialog(dialog, true);
   Main_EnabledFunc();
-  makeButton(dialog->child("levelYes"), "Yes_Tween", [this](Clip&) { Yes_Tween(); });
-  makeButton(dialog->child("levelNo"), "No_Tween", [this](Clip&) { No_Tween(); });
+  makeButton(need(dialog, "levelYes"), "Yes_Tween", [this](Clip&) { Yes_Tween(); });
+  makeButton(need(dialog, "levelNo"), "No_Tween", [this](Clip&) { No_Tween(); });
 }
 
 void MainClass::Yes_Tween() {

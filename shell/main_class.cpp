@@ -105,6 +105,15 @@ ClipPtr MainClass::rootChild(const std::string& name) const {
   return GAME_MC ? GAME_MC->child(name) : nullptr;
 }
 
+ClipPtr MainClass::need(const ClipPtr& parent, const std::string& name) const {
+  if (!parent) return nullptr;
+  ClipPtr c = parent->child(name);
+  if (!c)
+    stage_.fault(parent->path() + "." + name +
+                 ": no such clip in the content; the shell looks it up");
+  return c;
+}
+
 std::string MainClass::screen() const {
   return GAME_MC ? GAME_MC->currentLabel() : "";
 }

@@ -191,6 +191,10 @@ class MainClass : public ShellPort {
   void LEVEL_FUN(int n);
   /// The clip under the root by instance name (null when the current screen has none).
   ClipPtr rootChild(const std::string& name) const;
+  /// A child of `parent` that the shell relies on, or null with a content fault naming it.
+  ClipPtr need(const ClipPtr& parent, const std::string& name) const;
+  /// A child of the root that the current screen must show (see need).
+  ClipPtr needRoot(const std::string& name) const { return need(GAME_MC, name); }
   /// The root's current label ("a1".."a5").
   std::string screen() const;
   /// The app is in front and no exit is under way: not in the background, not deactivated, no

@@ -6,7 +6,7 @@ namespace escape {
 
 void MainClass::MAIN_LOADER_FUN() {
   GAME_MC->stopAt("a1");
-  ClipPtr loader = rootChild("mainloadmc");
+  ClipPtr loader = needRoot("mainloadmc");
   if (!loader) return;
   loader->setFrameScript("a1", [this] { loader_FUN1(); });
   loader->setFrameScript("a2", [this] { loader_FUN2(); });
@@ -44,27 +44,27 @@ void MainClass::PLAY_PAGE_FUN() {
   GAME_MC->stopAt("a2");
   disposeInterstitial();
   Main_EnabledFunc();
-  makeButton(rootChild("play_btn"), "PLAY_BTN_FUN", [this](Clip& play) {
+  makeButton(needRoot("play_btn"), "PLAY_BTN_FUN", [this](Clip& play) {
     playSound("Button");
     play.off(PointerKind::Click, "PLAY_BTN_FUN");
     GAME_MC->stopAt("a3");
   });
-  makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+  makeButton(needRoot("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
   GAME_MC->stopAt("a3");
-  makeButton(rootChild("PrivacyClip"), "PRIVACY_FUN", [this](Clip&) {
+  makeButton(needRoot("PrivacyClip"), "PRIVACY_FUN", [this](Clip&) {
     playSound("Button");
     platform_.browser.open(settings::kPrivacyUrl);
   });
-  makeButton(rootChild("next_btns"), "NEXT_BTN_FUN", [this](Clip& next) {
+  makeButton(needRoot("next_btns"), "NEXT_BTN_FUN", [this](Clip& next) {
     playSound("Button");
     next.setHandCursor(false);
     next.off(PointerKind::Click, "NEXT_BTN_FUN");
     GAME_MC->stopAt("a4");
   });
-  makeButton(rootChild("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+  makeButton(needRoot("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }
 
 }  // namespace escape

@@ -34,7 +34,7 @@ void Runner::bindSpot(int n, const ClipPtr& clip) {
     bindTable(it->second, clip);
     return;
   }
-  clip->stage().warn(spotName(n) + "_FUN: the level's scripts have no table for " + clip->path());
+  clip->stage().fault(spotName(n) + "_FUN: the level's scripts have no table for " + clip->path());
 }
 
 void Runner::bindCloseUp(int k) {
@@ -45,7 +45,7 @@ void Runner::bindCloseUp(int k) {
   window->stopAt("a" + ks);
   auto it = scripts_.closeUps.find(k);
   if (it == scripts_.closeUps.end()) {
-    window->stage().warn("IN_WIN_" + ks + "_FUN: the level's scripts have no close-up " + ks);
+    window->stage().fault("IN_WIN_" + ks + "_FUN: the level's scripts have no close-up " + ks);
     return;
   }
   if (ClipPtr view = need(window, "in_" + ks)) bindTable(it->second, view);
@@ -139,8 +139,8 @@ ClipPtr Runner::need(const ClipPtr& parent, const std::string& name) {
   if (!parent) return nullptr;
   ClipPtr c = parent->child(name);
   if (!c)
-    parent->stage().warn(parent->path() + ": no child \"" + name +
-                         "\" that the level's scripts name");
+    parent->stage().fault(parent->path() + "." + name +
+                          ": no such clip in the content; the level's scripts look it up");
   return c;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/stage.h"
 #include "support/fake_shell.h"
 #include "support/level_engine_probe.h"
+#include "support/stage_faults.h"
 
 namespace escape::test {
 
@@ -88,6 +89,9 @@ class EngineTest : public ::testing::Test {
   Json field(const std::string& name) { return *engine_->field(name); }
   MemoryStore& store() { return stores.stores["battle1"]; }
   Point centre(const std::string& path);
+  /// The content faults met since the last take; any left untaken fails the test.
+  std::vector<std::string> takeFaults() { return faults.take(*stage); }
+  void TearDown() override { faults.expectNone(*stage); }
 
   std::unique_ptr<Library> library;
   std::unique_ptr<Stage> stage;
@@ -97,6 +101,7 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<FakeShell> shell;
   ClipPtr levelClip;
   std::unique_ptr<LevelEngine> engine_;
+  FaultWatch faults;
 };
 
 }  // namespace escape::test

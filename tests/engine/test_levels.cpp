@@ -57,18 +57,19 @@ TEST_F(Factory, AnUnusableLevelFileIsReportedAndGivesNoController) {
   for (const auto& [why, file] : cases) {
     std::string path = written(file);
     int level = std::string(why).find("level 2") != std::string::npos ? 2 : 1;
-    testing::internal::CaptureStderr();
     std::unique_ptr<LevelController> c = make(level, {{level, path}});
-    std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> met = takeFaults();
     EXPECT_FALSE(c) << why;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_NE(err.find(why), std::string::npos) << err;
+    ASSERT_EQ(met.size(), 1u) << why;
+    EXPECT_NE(met[0].find(path), std::string::npos) << met[0];
+    EXPECT_NE(met[0].find(why), std::string::npos) << met[0];
     EXPECT_FALSE(levelClip->hasFrameScript(1)) << why;  // the level clip was left alone
   }
   std::string missing = dir / "none.json";
-  testing::internal::CaptureStderr();
   EXPECT_FALSE(make(1, {{1, missing}}));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+  std::vector<std::string> met = takeFaults();
+  ASSERT_EQ(met.size(), 1u);
+  EXPECT_NE(met[0].find("cannot be read"), std::string::npos) << met[0];
 }
 
 // The needs of level 1, played by the test level; the built-in levels 2 and 3 need their own

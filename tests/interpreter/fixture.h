@@ -15,6 +15,7 @@
 #include "engine/interpreter/interpreter.h"
 #include "engine/script_host.h"
 #include "platform/stage.h"
+#include "support/stage_faults.h"
 
 namespace escape::test {
 
@@ -165,6 +166,9 @@ class Room : public ::testing::Test {
   void frames(int count);
   bool armed(const ClipPtr& c, const std::string& key) const;
   bool traced(const std::string& name) const;
+  /// The content faults met since the last take; any left untaken fails the test.
+  std::vector<std::string> takeFaults() { return faults.take(*stage); }
+  void TearDown() override { faults.expectNone(*stage); }
 
   Library lib;
   std::unique_ptr<Stage> stage;
@@ -173,6 +177,7 @@ class Room : public ::testing::Test {
   std::unique_ptr<FakeHost> host;
   std::unique_ptr<ScriptRunner> runner;
   std::vector<std::string> trace;
+  FaultWatch faults;
 };
 
 }  // namespace escape::test

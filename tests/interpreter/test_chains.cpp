@@ -292,8 +292,9 @@ TEST_F(Room, test_reopen_spot_and_to_scene) {
 
 TEST_F(Room, test_a_clip_without_a_table_is_reported) {
   runner->bindSpot(97, spot(99));
-  ASSERT_FALSE(stage->warnings().empty());
-  EXPECT_NE(stage->warnings().back().find("no table for level.Clip1.m99"), std::string::npos);
+  std::vector<std::string> met = takeFaults();
+  ASSERT_EQ(met.size(), 1u);
+  EXPECT_NE(met[0].find("no table for level.Clip1.m99"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "settings.h"
 #include "shell/main_class.h"
+#include "support/stage_faults.h"
 
 namespace escape::test {
 
@@ -147,6 +148,11 @@ class ShellTest : public ::testing::Test {
     shell.reset();
     stage.reset();
   }
+  /// The content faults met since the last take; any left untaken fails the test.
+  std::vector<std::string> takeFaults() { return faults.take(*stage); }
+  void TearDown() override {
+    if (stage) faults.expectNone(*stage);
+  }
 
   ClipPtr clip(const std::string& path) const { return stage->find(path); }
   std::string label(const std::string& path) const {
@@ -213,6 +219,7 @@ class ShellTest : public ::testing::Test {
   ControllerLog controllers;
   std::unique_ptr<Stage> stage;
   std::unique_ptr<MainClass> shell;
+  FaultWatch faults;
 };
 
 }  // namespace escape::test
