@@ -118,6 +118,8 @@ try {
   await game.toRoomStart();
   await game.expect("frame level.LOADBTN", 2);
   await game.tap("level.LOADBTN");
+  // the saved scene shows once the start page's script has run, a frame after the fields load
+  await game.until("label level", "a1");
   await game.until("level.GME_ARRAY", [1]);
   await game.expect("level.COMPLETE_ARR[6]", 1);
   await game.until("input", "unlocked");
