@@ -1,5 +1,7 @@
 // Progress chains: clips rebuilt from the flags, clicks, drops, sub-views, self-closing views,
 // sub-clips, close-ups and the escape sequence.
+#include <algorithm>
+
 #include "tests/interpreter/fixture.h"
 
 namespace escape::test {
@@ -258,6 +260,8 @@ TEST_F(Room, test_escape_sequence_hands_over_to_the_level_complete_sequence) {
   EXPECT_FALSE(level->child("RightBtn")->visible());
   EXPECT_FALSE(level->child("LeftBtn")->visible());
   EXPECT_TRUE(shell->flags().LevelCompletbg);
+  // the controller keeps input locked and the arrows hidden from here to the final page
+  EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "hold for escape"), 1);
   EXPECT_EQ(spot(8)->currentLabel(), "a5");
   EXPECT_FALSE(spot(8)->isPlaying());
   EXPECT_TRUE(nMc->visible());
