@@ -68,6 +68,9 @@ double number(const std::string& word, const char* what) {
 double milliseconds(const std::string& word) {
   double v = number(word, "the time in milliseconds");
   if (v < 0) throw Bad{"the time in milliseconds must not be negative, found '" + word + "'"};
+  if (v > kMaxWaitMs)
+    throw Bad{"the time in milliseconds must be at most " + std::to_string(kMaxWaitMs) +
+              " (one day), found '" + word + "'"};
   return v;
 }
 

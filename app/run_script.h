@@ -84,6 +84,8 @@ struct Step {
 
 /// How long `until` waits when the line does not say.
 inline constexpr double kUntilDefaultMs = 10000;
+/// The longest time a `wait` or an `until ... within` may name: one day of game time.
+inline constexpr long kMaxWaitMs = 86400000;
 
 /// A line that could not be read.
 struct ParseError {

@@ -10,6 +10,7 @@
 
 #include "engine/level_file_check.h"
 #include "engine/use_rule.h"
+#include "platform/json_limits.h"
 
 namespace escape {
 namespace {
@@ -264,9 +265,12 @@ Json LevelFile_read(const std::string& path) {
   if (!in) throw LevelDataError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
+  if (!Json_depthWithin(text.str()))
+    throw LevelDataError(path + ": lists and objects nest more than " +
+                         std::to_string(kJsonMaxDepth) + " deep");
   try {
     return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // not JSON, or a number out of range (1e400)
     throw LevelDataError(path + ": not JSON: " + e.what());
   }
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/content_needs.h"
+#include "engine/interpreter/script_data.h"
 #include "engine/level_engine.h"
 #include "settings.h"
 
@@ -11,6 +12,27 @@ namespace escape {
 
 namespace {
 constexpr int kLevels = 3;
+
+// The level file of level n read whole: its tables, and its scripts checked as the interpreter
+// reads them. Throws LevelDataError naming the file, also for a value of an unexpected type.
+struct LevelFile {
+  LevelTables tables;
+  Json scripts;
+};
+
+LevelFile loadLevel(int level, const std::string& file) {
+  try {
+    Json data = LevelFile_read(file);
+    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object())};
+    if (out.tables.level != level)
+      throw LevelDataError(file + ": holds level " + std::to_string(out.tables.level) +
+                           ", used for level " + std::to_string(level));
+    LevelScripts_load(out.scripts, file);
+    return out;
+  } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
+    throw LevelDataError(file + ": " + e.what());
+  }
+}
 }  // namespace
 
 std::string Levels_file(int level, const std::map<int, std::string>& levelTables) {
@@ -27,19 +49,14 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
     std::string file = Levels_file(level, levelTables);
     if (file.empty() || !levelClip) return nullptr;
     try {
-      Json data = LevelFile_read(file);
-      LevelTables tables = LevelTables_load(data, file);
-      if (tables.level != level)
-        throw LevelDataError(file + ": holds level " + std::to_string(tables.level) +
-                             ", used for level " + std::to_string(level));
-      Json scripts = data.value("scripts", Json::object());
+      LevelFile loaded = loadLevel(level, file);
       return std::make_unique<LevelEngine>(
-          level, std::move(levelClip), shell, std::move(tables),
-          [&](ScriptHost& host) { return ScriptRunner_create(scripts, file, host); });
+          level, std::move(levelClip), shell, std::move(loaded.tables),
+          [&](ScriptHost& host) { return ScriptRunner_create(loaded.scripts, file, host); });
     } catch (const LevelDataError& e) {
       shell.stage().fault("level " + std::to_string(level) + ": " + e.what());
       return nullptr;
-    } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
+    } catch (const Json::exception& e) {  // a value of an unexpected type met by the controller
       shell.stage().fault("level " + std::to_string(level) + ": " + file + ": " + e.what());
       return nullptr;
     }
@@ -54,7 +71,7 @@ std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& l
   for (int n : levels) {
     std::string file = Levels_file(n, levelTables);
     if (file.empty()) continue;
-    LevelTables tables = LevelTables_load(LevelFile_read(file), file);
+    LevelTables tables = loadLevel(n, file).tables;
     std::string s = std::to_string(n);
     std::vector<ContentNeed> level =
         Engine_contentNeeds(tables, "StartGameMc@a5.MainGameMc" + s + "@a" + s);

@@ -20,7 +20,8 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables);
 std::string Levels_file(int level, const std::map<int, std::string>& levelTables);
 
 /// Every clip, label and child that the engine and the tables of the levels that have a file
-/// name in the content; throws LevelDataError when a level file cannot be used.
+/// name in the content; throws LevelDataError when a level file cannot be used (its tables or
+/// its scripts, as a controller would load them).
 std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& levelTables);
 
 }  // namespace escape

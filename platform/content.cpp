@@ -1,13 +1,15 @@
 #include "platform/content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/json_limits.h"
 
 namespace escape {
 namespace fs = std::filesystem;
@@ -39,6 +41,13 @@ const Symbol& Library::at(const std::string& name) const {
 
 namespace {
 
+// Bounds on what content may hold, so that no number converts out of range and no symbol
+// makes more clips than a device can hold.
+constexpr double kMaxNumber = 1e6;      // any number: coordinates, sizes, scales, frames
+constexpr int kMaxFrames = 100000;      // frames of one symbol
+constexpr double kMaxInstances = 1e5;   // clips one instance of a symbol makes, itself included
+constexpr int kMaxSymbolNesting = 100;  // symbols inside symbols
+
 // Reads the parts of one file; every error names the file and the symbol.
 class Reader {
  public:
@@ -55,7 +64,34 @@ class Reader {
   double number(const json& o, const char* key, double fallback) const {
     if (!o.contains(key)) return fallback;
     if (!o[key].is_number()) fail(std::string("'") + key + "' must be a number");
-    return o[key].get<double>();
+    return bounded(o[key].get<double>(), key);
+  }
+
+  double bounded(double v, const std::string& what) const {
+    if (!std::isfinite(v) || std::fabs(v) > kMaxNumber)
+      fail("'" + what + "' must lie between -1000000 and 1000000");
+    return v;
+  }
+
+  // A whole number from json (an integer, or a number with no fraction) within [lo, hi].
+  std::optional<int> whole(const json& v, int lo, int hi) const {
+    if (!v.is_number()) return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) return std::nullopt;
+    return static_cast<int>(d);
+  }
+
+  // A path named by the content: relative, and inside the content's directory.
+  std::string contentPath(const std::string& name, const std::string& what) const {
+    fs::path rel(name);
+    if (name.empty() || rel.is_absolute())
+      fail(what + " must be a path relative to the content directory, found '" + name + "'");
+    fs::path base = fs::weakly_canonical(fs::absolute(dir_.empty() ? "." : dir_));
+    fs::path full = fs::weakly_canonical(base / rel);
+    auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    if (b != base.end())
+      fail(what + " '" + name + "' lies outside the content directory " + base.string());
+    return full.string();
   }
 
   std::string text(const json& o, const char* key, const std::string& fallback = "") const {
@@ -121,10 +157,15 @@ class Reader {
   FrameSpan span(const json& o, int frames) const {
     if (!o.contains("frames")) return {1, frames};
     const json& f = o["frames"];
-    if (f.is_number_integer()) return {f.get<int>(), f.get<int>()};
-    if (!f.is_array() || f.size() != 2 || !f[0].is_number_integer() || !f[1].is_number_integer())
-      fail("'frames' must be a frame number or [first, last]");
-    return {f[0].get<int>(), f[1].get<int>()};
+    auto frame = [&](const json& v) {
+      std::optional<int> n =
+          v.is_number_integer() ? whole(v, -kMaxFrames, kMaxFrames) : std::nullopt;
+      if (!n) fail("'frames' must be a frame number or [first, last]");
+      return *n;
+    };
+    if (f.is_number_integer()) return {frame(f), frame(f)};
+    if (!f.is_array() || f.size() != 2) fail("'frames' must be a frame number or [first, last]");
+    return {frame(f[0]), frame(f[1])};
   }
 
   std::vector<Point> points(const json& o) const {
@@ -133,7 +174,7 @@ class Reader {
     for (const json& p : o["points"]) {
       if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
         fail("'points' must be a list of [x, y]");
-      pts.push_back({p[0].get<double>(), p[1].get<double>()});
+      pts.push_back({bounded(p[0].get<double>(), "points"), bounded(p[1].get<double>(), "points")});
     }
     return pts;
   }
@@ -209,10 +250,9 @@ class Reader {
     Symbol s;
     s.name = name;
     s.file = file_;
-    double frames = number(o, "frames", 1);
-    if (frames < 1 || frames != static_cast<int>(frames))
-      fail("'frames' must be a whole number >= 1");
-    s.frames = static_cast<int>(frames);
+    std::optional<int> frames = o.contains("frames") ? whole(o["frames"], 1, kMaxFrames) : 1;
+    if (!frames) fail("'frames' must be a whole number from 1 to " + std::to_string(kMaxFrames));
+    s.frames = *frames;
     s.autoplay = boolean(o, "autoplay", false);
     s.pointer = boolean(o, "pointer", true);
     if (o.contains("clip")) {
@@ -220,18 +260,19 @@ class Reader {
       if (!c.is_array() || c.size() != 4 ||
           !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
         fail("'clip' must be [x, y, w, h]");
-      s.clip = std::array<double, 4>{c[0].get<double>(), c[1].get<double>(), c[2].get<double>(),
-                                     c[3].get<double>()};
+      s.clip = std::array<double, 4>{
+          bounded(c[0].get<double>(), "clip"), bounded(c[1].get<double>(), "clip"),
+          bounded(c[2].get<double>(), "clip"), bounded(c[3].get<double>(), "clip")};
     }
     if (o.contains("labels")) {
       if (!o["labels"].is_object()) fail("'labels' must map label names to frame numbers");
       std::set<int> used;
       for (const auto& [label, f] : o["labels"].items()) {
         if (!f.is_number_integer()) fail("label '" + label + "' must name a frame number");
-        int frame = f.get<int>();
-        if (frame < 1 || frame > s.frames)
-          fail("label '" + label + "' is on frame " + std::to_string(frame) +
-               ", outside frames 1.." + std::to_string(s.frames));
+        int frame = whole(f, 1, s.frames).value_or(0);
+        if (frame < 1)
+          fail("label '" + label + "' is on frame " + f.dump() + ", outside frames 1.." +
+               std::to_string(s.frames));
         if (!used.insert(frame).second)
           fail("frame " + std::to_string(frame) + " carries two labels");
         s.labels[label] = frame;
@@ -272,24 +313,59 @@ class Reader {
   std::string symbol_;
 };
 
-}  // namespace
-
-void Library_loadFile(Library& into, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  Library_loadText(into, text.str(), path);
+// Walks the symbols' children without recursion (a chain of symbols can be long): a symbol that
+// contains itself would be instantiated without end, and one that makes too many clips or nests
+// too deep would exhaust the device.
+void checkExpansion(const Library& lib) {
+  struct Count {
+    double instances = 0;
+    int depth = 0;
+  };
+  std::map<std::string, Count> done;
+  std::set<std::string> onPath;
+  struct Frame {
+    const Symbol* symbol;
+    size_t next = 0;
+  };
+  for (const auto& [name, first] : lib.symbols) {
+    if (done.count(name)) continue;
+    std::vector<Frame> path{{&first}};
+    onPath.insert(name);
+    while (!path.empty()) {
+      Frame& top = path.back();
+      const Symbol& s = *top.symbol;
+      if (top.next < s.children.size()) {
+        const Placement& p = s.children[top.next++];
+        if (p.symbol.empty() || done.count(p.symbol)) continue;
+        if (onPath.count(p.symbol))
+          throw ContentError(s.file + ": symbol '" + s.name + "': child '" + p.name +
+                             "' contains its own ancestor '" + p.symbol + "'");
+        onPath.insert(p.symbol);
+        path.push_back({&lib.at(p.symbol)});
+        continue;
+      }
+      Count c{1, 1};
+      for (const Placement& p : s.children) {
+        const Count child = p.symbol.empty() ? Count{1, 1} : done.at(p.symbol);
+        c.instances += child.instances;
+        c.depth = std::max(c.depth, child.depth + 1);
+      }
+      auto fail = [&](const std::string& what) {
+        throw ContentError(s.file + ": symbol '" + s.name + "': " + what);
+      };
+      if (c.instances > kMaxInstances)
+        fail("one instance makes more than " + std::to_string(static_cast<int>(kMaxInstances)) +
+             " clips");
+      if (c.depth > kMaxSymbolNesting)
+        fail("symbols nest more than " + std::to_string(kMaxSymbolNesting) + " deep in it");
+      done[s.name] = c;
+      onPath.erase(s.name);
+      path.pop_back();
+    }
+  }
 }
 
-void Library_loadText(Library& into, const std::string& text, const std::string& path) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(path + ": not valid JSON: " + e.what());
-  }
-  Reader r(path, fs::path(path).parent_path().string());
+void readDocument(Library& into, const json& doc, Reader& r) {
   if (!doc.is_object()) r.fail("the file must hold one JSON object");
   if (doc.contains("frameRate")) {
     double fr = r.number(doc, "frameRate", 24);
@@ -299,16 +375,18 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
   if (doc.contains("stage")) {
     into.stageWidth = r.number(doc["stage"], "width", 800);
     into.stageHeight = r.number(doc["stage"], "height", 480);
+    if (into.stageWidth < 1 || into.stageHeight < 1)
+      r.fail("the stage's 'width' and 'height' must be at least 1");
   }
   if (doc.contains("root")) into.root = r.text(doc, "root");
-  if (doc.contains("font")) into.fontPath = (fs::path(r.dir()) / r.text(doc, "font")).string();
+  if (doc.contains("font")) into.fontPath = r.contentPath(r.text(doc, "font"), "'font'");
   if (doc.contains("sounds")) {
     if (!doc["sounds"].is_object()) r.fail("'sounds' must map sound names to files");
     for (const auto& [name, file] : doc["sounds"].items()) {
       if (!file.is_string()) r.fail("sound '" + name + "' must name a file");
-      fs::path p = fs::path(r.dir()) / file.get<std::string>();
-      if (!fs::exists(p)) r.fail("sound '" + name + "': file " + p.string() + " does not exist");
-      into.sounds[name] = {name, p.string()};
+      std::string p = r.contentPath(file.get<std::string>(), "sound '" + name + "'");
+      if (!fs::exists(p)) r.fail("sound '" + name + "': file " + p + " does not exist");
+      into.sounds[name] = {name, p};
     }
   }
   if (doc.contains("symbols")) {
@@ -321,6 +399,34 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
   }
 }
 
+}  // namespace
+
+void Library_loadFile(Library& into, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ContentError(path + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  Library_loadText(into, text.str(), path);
+}
+
+void Library_loadText(Library& into, const std::string& text, const std::string& path) {
+  if (!Json_depthWithin(text))
+    throw ContentError(path + ": lists and objects nest more than " +
+                       std::to_string(kJsonMaxDepth) + " deep");
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {  // not JSON, or a number out of range (1e400)
+    throw ContentError(path + ": not valid JSON: " + e.what());
+  }
+  Reader r(path, fs::path(path).parent_path().string());
+  try {
+    readDocument(into, doc, r);
+  } catch (const json::exception& e) {  // a value of an unexpected type the reader missed
+    r.fail(e.what());
+  }
+}
+
 void Library_validate(const Library& lib) {
   if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
   if (!lib.find(lib.root))
@@ -330,22 +436,7 @@ void Library_validate(const Library& lib) {
       if (p.symbol.size() && !lib.find(p.symbol))
         throw ContentError(s.file + ": symbol '" + name + "': child '" + p.name +
                            "' names unknown symbol '" + p.symbol + "'");
-  // A symbol that contains itself would be instantiated without end.
-  std::map<std::string, int> state;  // 1 = on the path, 2 = done
-  std::function<void(const Symbol&)> visit = [&](const Symbol& s) {
-    state[s.name] = 1;
-    for (const Placement& p : s.children) {
-      if (p.symbol.empty()) continue;
-      int st = state[p.symbol];
-      if (st == 1)
-        throw ContentError(s.file + ": symbol '" + s.name + "': child '" + p.name +
-                           "' contains its own ancestor '" + p.symbol + "'");
-      if (st == 0) visit(lib.at(p.symbol));
-    }
-    state[s.name] = 2;
-  };
-  for (const auto& [name, s] : lib.symbols)
-    if (state[name] == 0) visit(s);
+  checkExpansion(lib);
 }
 
 Library Library_loadDir(const std::string& dir) {

@@ -115,24 +115,32 @@ const ArgVerb kArgVerbs[] = {
     {"call ", Verb::Call, Arg::Word},
 };
 
+// How deep guards and arms may nest in one row; deeper is an error, so that neither reading nor
+// running a row recurses without bound.
+constexpr int kMaxNesting = 32;
+
 class Parser {
  public:
   explicit Parser(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
 
-  // Parses pieces from `i` to the end; a verb that takes the rest of the row stops the loop.
-  std::vector<Step> list(size_t i) {
-    std::vector<Step> out;
-    for (; i < pieces_.size(); ++i) {
-      std::string p = pieces_[i];
+  // Parses the pieces in one pass. A verb that takes the rest of the row (an arm or an if) holds
+  // every later step as its own, so the row is a list whose last step may hold the next list.
+  std::vector<Step> list() {
+    std::vector<Step> top;
+    std::vector<Step>* out = &top;  // the list being filled; only its last step may nest
+    int depth = 0;
+    std::string carried;  // what follows an if's colon in the same piece
+    size_t i = 0;
+    while (!carried.empty() || i < pieces_.size()) {
+      std::string p = carried.empty() ? pieces_[i++] : std::move(carried);
+      carried.clear();
       Step s;
       s.text = p;
+      std::string rest;
       if (startsWith(p, "arm clickmc:")) {
         s.verb = Verb::ArmClick;
-        s.then = tail(p.substr(12), i);
-        out.push_back(std::move(s));
-        return out;
-      }
-      if (startsWith(p, "if ")) {
+        rest = p.substr(12);
+      } else if (startsWith(p, "if ")) {
         size_t colon = p.find(':');
         if (colon == std::string::npos) bad(p, "an if needs a colon before its steps");
         std::string cond = trim(p.substr(3, colon - 3));
@@ -144,25 +152,22 @@ class Parser {
           cond.resize(cond.size() - 5);
         }
         s.condition = condition(cond, p);
-        s.then = tail(p.substr(colon + 1), i);
-        out.push_back(std::move(s));
-        return out;
+        rest = p.substr(colon + 1);
+      } else {
+        out->push_back(single(p));
+        continue;
       }
-      out.push_back(single(p));
+      carried = trim(rest);
+      if (carried.empty() && i == pieces_.size()) bad(p, "no steps after the colon");
+      if (++depth > kMaxNesting)
+        bad(p, "steps nest more than " + std::to_string(kMaxNesting) + " deep");
+      out->push_back(std::move(s));
+      out = &out->back().then;
     }
-    return out;
+    return top;
   }
 
  private:
-  // The steps after a colon: the rest of this piece, then every later piece of the row.
-  std::vector<Step> tail(const std::string& restOfPiece, size_t i) {
-    std::vector<std::string> rest;
-    if (!trim(restOfPiece).empty()) rest.push_back(trim(restOfPiece));
-    rest.insert(rest.end(), pieces_.begin() + static_cast<long>(i) + 1, pieces_.end());
-    if (rest.empty()) bad(pieces_[i], "no steps after the colon");
-    return Parser(std::move(rest)).list(0);
-  }
-
   Step single(const std::string& p) {
     Step s;
     s.text = p;
@@ -242,7 +247,7 @@ std::vector<std::string> pieces(const std::string& text) {
 }  // namespace
 
 std::vector<Step> Steps_parse(const std::string& text) {
-  return Parser(pieces(text)).list(0);
+  return Parser(pieces(text)).list();
 }
 
 Condition Condition_parse(const std::string& text) {

@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect level. == 1", "names no field"},
         BadLine{"expect store battle1", "missing store key"},
         BadLine{"until exited == true within soon", "must be a number"},
+        BadLine{"wait 999999999999999", "at most 86400000 (one day)"},
+        BadLine{"until exited == true within 86400001", "at most 86400000"},
         BadLine{"click a..b", "not a clip path"}, BadLine{"click", "missing clip path"},
         BadLine{"drag level.md1", "missing clip path to drag to"},
         BadLine{"key home", "unknown key 'home'"},

@@ -133,12 +133,21 @@ TEST(LevelTables, AWrongEntryIsReportedWithItsFileTableAndRow) {
 
 TEST(LevelTables, AFileThatIsNotJsonOrCannotBeReadSaysSo) {
   TempDir dir;
-  std::ofstream(dir / "bad.json") << "{\"level\": 1,";
-  try {
-    LevelFile_read(dir / "bad.json");
-    ADD_FAILURE();
-  } catch (const LevelDataError& e) {
-    EXPECT_NE(std::string(e.what()).find("bad.json: not JSON"), std::string::npos) << e.what();
+  const std::pair<std::string, const char*> cases[] = {
+      {"{\"level\": 1,", "not JSON"},
+      {"{\"level\": 1e400}", "not JSON"},  // a number beyond a double
+      {"{\"tables\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "lists and objects nest more than 100 deep"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::ofstream(dir / "bad.json") << text;
+    try {
+      LevelFile_read(dir / "bad.json");
+      ADD_FAILURE() << expected;
+    } catch (const LevelDataError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.json: " + std::string(expected)), std::string::npos)
+          << e.what();
+    }
   }
   EXPECT_THROW(LevelFile_read(dir / "missing.json"), LevelDataError);
 }

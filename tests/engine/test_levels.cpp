@@ -90,6 +90,21 @@ TEST(ContentNeeds, TheTestContentHoldsEverythingTheEngineAndItsTablesName) {
   EXPECT_TRUE(unmet.empty()) << unmet.front();
 }
 
+// `escape check` loads what a controller loads: a script it could not run fails the check.
+TEST(ContentNeeds, ALevelWhoseScriptsCannotBeReadIsRefused) {
+  TempDir dir;
+  Json file = TestLevel_file();
+  file["scripts"]["zooms"]["1"]["view"][0][2] = "flag 2 -> a3. Else wobble";
+  std::ofstream(dir / "level.json") << file.dump();
+  try {
+    Levels_contentNeeds({{1, dir / "level.json"}});
+    ADD_FAILURE() << "accepted";
+  } catch (const LevelDataError& e) {
+    EXPECT_NE(std::string(e.what()).find("level.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("unknown verb"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ContentNeeds, AMissingDropAreaIsNamed) {
   std::unique_ptr<Library> lib = TestLevel_library();
   std::erase_if(lib->symbols.at("TL_View2").children,

@@ -120,6 +120,29 @@ TEST(ScriptFormat, test_invalid_scripts_name_file_table_label_and_step) {
   }
 }
 
+// A row of nested guards is read in one pass and only so deep: 32 nest, 33 do not, and 50,000
+// are refused without exhausting the stack.
+TEST(ScriptFormat, test_nested_guards_are_bounded) {
+  auto nested = [](int n) {
+    std::string row;
+    for (int i = 0; i < n; ++i) row += "if flag 1: ";
+    return row + "rest";
+  };
+  std::vector<Step> steps = Steps_parse(nested(32));
+  int depth = 0;
+  for (const std::vector<Step>* s = &steps; !s->empty(); s = &s->front().then) ++depth;
+  EXPECT_EQ(depth, 33);  // 32 guards and the rest
+  for (int n : {33, 50000}) {
+    try {
+      Steps_parse(nested(n));
+      ADD_FAILURE() << n << " accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("steps nest more than 32 deep"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 TEST(ScriptFormat, test_click_actions_are_named_in_table_order) {
   LevelScripts s = LevelScripts_load(Json::parse(R"({
     "zooms": {"14": {"view": [

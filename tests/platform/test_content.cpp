@@ -64,7 +64,67 @@ INSTANTIATE_TEST_SUITE_P(
             "child 'a' is placed twice"},
         BadCase{"missing sound file",
                 R"({"root":"R","sounds":{"Button":"nope.wav"},"symbols":{"R":{}}})",
-                "sound 'Button'"}));
+                "sound 'Button'"},
+        // Hostile numbers: out of the range of a double, of an int, of any stage.
+        BadCase{"a number beyond a double", R"({"root":"R","symbols":{"R":{"frames":1e400}}})",
+                "not valid JSON"},
+        BadCase{"frames beyond an int", R"({"root":"R","symbols":{"R":{"frames":3e9}}})",
+                "symbol 'R': 'frames' must be a whole number from 1 to 100000"},
+        BadCase{"a span frame beyond an int",
+                R"({"root":"R","symbols":{"R":{"draw":[{"shape":"rect","frames":4294967297}]}}})",
+                "symbol 'R': 'frames' must be a frame number"},
+        BadCase{"a label frame beyond an int",
+                R"({"root":"R","symbols":{"R":{"labels":{"a":4294967297}}}})",
+                "label 'a' is on frame 4294967297"},
+        BadCase{"a huge coordinate",
+                R"({"root":"R","symbols":{"R":{"draw":[{"shape":"rect","x":1e300}]}}})",
+                "symbol 'R': 'x' must lie between"},
+        BadCase{"a frame rate beyond an int", R"({"root":"R","frameRate":1e30,"symbols":{}})",
+                "'frameRate'"},
+        // Paths must stay in the content directory.
+        BadCase{"an absolute font", R"({"root":"R","font":"/etc/shadow","symbols":{"R":{}}})",
+                "'font' must be a path relative to the content directory"},
+        BadCase{"a sound outside",
+                R"({"root":"R","sounds":{"S":"../../etc/passwd"},"symbols":{"R":{}}})",
+                "sound 'S' '../../etc/passwd' lies outside the content directory"}));
+
+// Content built to exhaust the loader or the device: every one is refused with a message.
+TEST(Content, test_hostile_content_is_refused_by_stated_bounds) {
+  auto chain = [](int n, int copies) {
+    std::string t = R"({"root":"S0","symbols":{)";
+    for (int i = 0; i < n; ++i) {
+      t += "\"S" + std::to_string(i) + "\":{\"children\":[";
+      for (int c = 0; i + 1 < n && c < copies; ++c)
+        t += std::string(c ? "," : "") + R"({"name":"c)" + std::to_string(c) + R"(","symbol":"S)" +
+             std::to_string(i + 1) + "\"}";
+      t += "]}";
+      if (i + 1 < n) t += ",";
+    }
+    return t + "}}";
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), "nest more than 100 deep"},
+      {chain(31, 2), "one instance makes more than 100000 clips"},  // 2^31 clips from 5 KB
+      {chain(1000, 1), "symbols nest more than 100 deep"},
+  };
+  for (const auto& [text, expected] : cases) {
+    Library lib;
+    try {
+      Library_loadText(lib, text, "lib.json");
+      Library_validate(lib);
+      ADD_FAILURE() << expected << ": accepted";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("lib.json"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+  }
+  Library fine;  // within the bounds: a chain of 100 and 2^16 clips
+  Library_loadText(fine, chain(100, 1), "a.json");
+  Library_validate(fine);
+  Library wide;
+  Library_loadText(wide, chain(16, 2), "b.json");
+  Library_validate(wide);
+}
 
 TEST(Content, test_good_content_loads_with_defaults) {
   Library lib;
