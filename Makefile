@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 WEB     ?= build-web
 WASM    ?= build-wasm
 
-.PHONY: all deps deps-arm64 build release play test test-arm64 bench format clean web serve-web
+.PHONY: all deps deps-arm64 build release play test test-arm64 bench fuzz format clean web serve-web
 
 all: build
 
@@ -53,6 +53,10 @@ bench: release web
 	  --benchmark_out=$(RELEASE)/bench.json --benchmark_out_format=json
 	node bench/web_bench.mjs --page $(WEB) --native $(RELEASE)/bench.json --work $(WASM)
 
+# The fuzz harnesses under libFuzzer (clang, in build-fuzz/), FUZZ_SECONDS (60) each: scripts/fuzz.sh.
+fuzz:
+	scripts/fuzz.sh
+
 # The browser build: the libraries once into a cache outside the clone (scripts/web-deps.sh),
 # the game's WebAssembly in $(WASM)/ (with `escape` for Node), the page in $(WEB)/.
 web:
@@ -71,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(ARM64) $(WASM) $(WEB)
+	rm -rf $(BUILD) $(RELEASE) $(ARM64) $(WASM) $(WEB) build-fuzz

@@ -18,5 +18,6 @@ struct Command {
 extern const Command Run_command;
 extern const Command Check_command;
 extern const Command Play_command;
+extern const Command Monkey_command;
 
 }  // namespace escape

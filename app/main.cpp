@@ -13,6 +13,7 @@ const escape::Command* const kCommands[] = {
     &escape::Run_command,
     &escape::Check_command,
     &escape::Play_command,
+    &escape::Monkey_command,
 };
 
 }  // namespace
