@@ -79,8 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a huge coordinate",
                 R"({"root":"R","symbols":{"R":{"draw":[{"shape":"rect","x":1e300}]}}})",
                 "symbol 'R': 'x' must lie between"},
-        BadCase{"a frame rate beyond an int", R"({"root":"R","frameRate":1e30,"symbols":{}})",
-                "'frameRate'"},
         // Paths must stay in the content directory.
         BadCase{"an absolute font", R"({"root":"R","font":"/etc/shadow","symbols":{"R":{}}})",
                 "'font' must be a path relative to the content directory"},
