@@ -213,6 +213,7 @@ int Play_main(const std::vector<std::string>& args) {
       if (!open || device.exited()) break;
       int ow, oh;
       SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+      stage.settle();
       // A software renderer draws on the window's surface; fills go straight into it.
       renderer.draw(stage, ow, oh, onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
       SDL_RenderPresent(w.renderer);

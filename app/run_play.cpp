@@ -99,6 +99,8 @@ Status Scenario_play(Session& s, const std::vector<Step>& steps, const std::stri
     try {
       requireNoFault(s);  // before the first step: what the launch met
       carryOut(s, step, out);
+      // what follows sees the stage as a window would draw it now
+      if (!s.exited()) s.app().stage().settle();
       requireNoFault(s);
     } catch (const Failed& f) {
       err << where << f.message << "\n";

@@ -91,6 +91,7 @@ class Page : public run::QueryScope {
     int w, h;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     if (stage.framesPassed() == drawnPass_ && w == drawnW_ && h == drawnH_) return;
+    stage.settle();
     renderer_.draw(stage, w, h, SDL_GetWindowSurface(window_));
     SDL_RenderPresent(sdl_);
     drawnPass_ = stage.framesPassed(), drawnW_ = w, drawnH_ = h;

@@ -74,6 +74,9 @@ void LevelEngine::INIT_FUN() {
   OBJECT_DRAG_FUN();
   OBJECT_INIT_FUN();
   startTimers();
+  // The score and the time show from the start of play, not from the first tick a second later.
+  setText(part("Scoretxt"), st.Score);
+  setText(part("TimeTxt"), st.TIMECNT);
 }
 
 void LevelEngine::startTimers() {

@@ -64,13 +64,22 @@ void Stage::addPending(const ClipPtr& clip) {
   pending_.push_back(clip);
 }
 
-void Stage::framePass() {
-  ++frames_;
-  // 1. scripts of frames bound while shown
+void Stage::runPending() {
   auto pending = std::move(pending_);
   pending_.clear();
   for (auto& w : pending)
     if (auto c = w.lock()) c->runPendingScript();
+}
+
+void Stage::settle() {
+  // A script that binds its own frame again would do so forever; a frame pass stops that.
+  for (int round = 0; round < 16 && !pending_.empty(); ++round) runPending();
+}
+
+void Stage::framePass() {
+  ++frames_;
+  // 1. scripts of frames bound while shown
+  runPending();
 
   // 2. playheads, parents before children, over the tree as it stood at the start
   std::vector<std::weak_ptr<Clip>> order;

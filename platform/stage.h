@@ -54,6 +54,11 @@ class Stage {
   void advanceTo(int64_t us);
   /// Lets time pass up to and including the next frame pass.
   void advanceOneFrame();
+  /// Runs now the scripts left pending by bindings to the shown frame (what the next frame pass
+  /// would run first), and those they leave pending in turn. A front end settles the stage
+  /// before it draws it or tells what it shows, so no drawing shows a clip before the script
+  /// bound to its frame has run (a re-entered scene in its first looks).
+  void settle();
   /// Runs one frame pass at the current time.
   void framePass();
   int64_t frameIntervalUs() const;
@@ -94,6 +99,7 @@ class Stage {
  private:
   friend class Clip;  // a binding to the shown frame leaves its script pending here
   void addPending(const ClipPtr& clip);
+  void runPending();
   Clip* deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const;
   /// Sends an event to `target` and then to each of its ancestors up to the root.
   static void bubble(Clip* target, PointerKind kind, Point at);

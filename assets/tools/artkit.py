@@ -836,7 +836,7 @@ def build_level(name, title, subtitle, escaped, scenes, closeups, page_marks=Fal
         kids.append(child("Clip%d" % k, scene, frames=k + 1))
     kids += [
         child("Hud", hud, frames=all_frames),
-        # empty until the first tick writes them, so a continued game never shows a stale number
+        # empty until play starts and writes them, so a continued game never shows a stale number
         text_field("Scoretxt", 300, 8, 80, 22, "", 16, "#ffe080", "left", frames=all_frames),
         text_field("TimeTxt", 460, 8, 80, 22, "", 16, "#ffe080", "left", frames=all_frames),
         child("HOME_BTN", button(own("HOME_BTN"), 70, 28, "Home", "#5a4a3a", 14), 6, 4, frames=all_frames),

@@ -18,6 +18,24 @@ TEST_F(Countdown, TheFirstTicksShowSevenAnd479) {
   EXPECT_EQ(at("TimeTxt")->text(), "479");
 }
 
+TEST_F(Countdown, ScoreAndTimeShowFromTheStartOfPlayNotFromTheFirstTick) {
+  continueWith([](LevelState& s) {
+    s.GME_FRAME = 2;
+    s.HIT_ID_ARR[1] = 1;
+    s.Score = 140;
+    s.TIMECNT = 300;
+  });
+  EXPECT_EQ(at("Scoretxt")->text(), "140");
+  EXPECT_EQ(at("TimeTxt")->text(), "300");
+  store().clear();
+  create();
+  at("Scoretxt")->setText("");  // as room 1's content has them before play
+  at("TimeTxt")->setText("");
+  click("Play_level");
+  EXPECT_EQ(at("Scoretxt")->text(), "0");
+  EXPECT_EQ(at("TimeTxt")->text(), "480");
+}
+
 TEST_F(Countdown, After480TicksTheCountdownShows480AndNeverZero) {
   create();
   newGame();

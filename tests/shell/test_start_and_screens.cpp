@@ -78,17 +78,38 @@ TEST_F(ShellTest, test_title_and_instructions_buttons) {
 }
 
 TEST_F(ShellTest, test_field_answers_every_flag_by_its_name) {
+  // Each flag set alone reads back true under its own name and leaves every other one false.
+  const std::pair<const char*, bool ShellFlags::*> flagsByName[] = {
+      {"GAME_STARTED", &ShellFlags::GAME_STARTED},
+      {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
+      {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
+      {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
+      {"gameInterPause", &ShellFlags::gameInterPause},
+      {"GAME_ONCE", &ShellFlags::GAME_ONCE},
+      {"onLoaderStart", &ShellFlags::onLoaderStart},
+      {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
+      {"isBackground", &ShellFlags::isBackground},
+      {"BackPressed", &ShellFlags::BackPressed},
+      {"LoadOnce", &ShellFlags::LoadOnce},
+      {"ExitAdShow", &ShellFlags::ExitAdShow},
+      {"FinalAdShow", &ShellFlags::FinalAdShow},
+      {"LevelCompletbg", &ShellFlags::LevelCompletbg},
+      {"OnAdComplete", &ShellFlags::OnAdComplete},
+      {"addisposed", &ShellFlags::addisposed},
+      {"LevelAdShow", &ShellFlags::LevelAdShow},
+      {"LevelAdShow2", &ShellFlags::LevelAdShow2},
+      {"LevelAdShow3", &ShellFlags::LevelAdShow3},
+  };
   start();
-  flags().LevelAdShow2 = true;
+  for (const auto& [set, member] : flagsByName) {
+    flags() = ShellFlags{};
+    flags().*member = true;
+    for (const auto& [name, other] : flagsByName)
+      EXPECT_EQ(shell->field(name), Json(name == std::string(set)))
+          << set << " set, " << name << " read";
+  }
   flags().LEVEL_NUM = 3;
-  EXPECT_EQ(shell->field("LevelAdShow2"), Json(true));
-  EXPECT_EQ(shell->field("LevelAdShow3"), Json(false));
   EXPECT_EQ(shell->field("LEVEL_NUM"), Json(3));
-  for (const char* name :
-       {"GAME_STARTED", "HOME_PRESSED", "HINT_PRESSED", "GAME_DEACTIVE", "gameInterPause",
-        "GAME_ONCE", "onLoaderStart", "OnLoaderComplete", "isBackground", "BackPressed", "LoadOnce",
-        "ExitAdShow", "FinalAdShow", "LevelCompletbg", "OnAdComplete", "addisposed", "LevelAdShow"})
-    EXPECT_EQ(shell->field(name), Json(false)) << name;
   EXPECT_EQ(shell->field("Score"), std::nullopt);
 }
 
