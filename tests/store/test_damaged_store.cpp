@@ -2,6 +2,7 @@
 // moves the file aside and starts with empty stores (warning of both paths), or, once open, makes
 // writes fail with an error the game can survive; only a data directory that cannot be written
 // stops the start. Nothing written before a kill is lost when the -wal file goes.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,8 +42,23 @@ fs::path AsideFile(const fs::path& dir) {
   return {};
 }
 
-bool Root() {
-  return geteuid() == 0;  // file modes do not hold back root
+// File modes do not hold back root, so a test of them runs its body as an unprivileged user: in a
+// child process when the suite runs as root (as it does in CI), in place otherwise. The child's
+// failures are printed as they happen and fail the test through its exit status.
+void AsUnprivilegedUser(const std::function<void()>& body) {
+  if (geteuid() != 0) return body();
+  const uid_t nobody = 65534;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0) << "fork failed";
+  if (pid == 0) {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged run ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (2: could not drop privileges)";
 }
 
 TEST(DamagedStore, AFileThatCannotBeUsedIsMovedAsideAndPlayStartsWithNoSaves) {
@@ -160,15 +176,27 @@ TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
 }
 
 TEST(DamagedStore, AReadOnlyFileIsReadAndRefusesSaves) {
-  if (Root()) GTEST_SKIP() << "run as root: file modes do not apply";
-  TempDir dir;
-  SavedDir(dir.path());
-  fs::permissions(dir.path() / "stores.db", fs::perms::owner_read | fs::perms::group_read);
-  SqliteStores stores(dir.path().string());
-  LocalStore& store = stores.open("battle1");
-  EXPECT_EQ(store.all(), kRecord);
-  EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
-  EXPECT_TRUE(AsideFile(dir.path()).empty());
+  AsUnprivilegedUser([] {
+    TempDir dir;
+    SavedDir(dir.path());
+    fs::permissions(dir.path() / "stores.db", fs::perms::owner_read | fs::perms::group_read);
+    SqliteStores stores(dir.path().string());
+    LocalStore& store = stores.open("battle1");
+    EXPECT_EQ(store.all(), kRecord);
+    EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
+    EXPECT_TRUE(AsideFile(dir.path()).empty());
+  });
+}
+
+// Opening the stores in `dataDir` fails with a message that says the directory cannot be written.
+void ExpectStartRefused(const fs::path& dataDir) {
+  try {
+    SqliteStores stores(dataDir.string());
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find(dataDir.string() + " cannot be written"), std::string::npos) << m;
+  }
 }
 
 TEST(DamagedStore, ADataDirectoryThatCannotBeWrittenStopsTheStartSayingSo) {
@@ -178,24 +206,20 @@ TEST(DamagedStore, ADataDirectoryThatCannotBeWrittenStopsTheStartSayingSo) {
   WriteFile(file, "plain file");
   cases.emplace_back("a file", file);
   cases.emplace_back("below a file", file / "data");
-  const fs::path locked = dir.path() / "locked";
-  if (!Root()) {
-    SavedDir(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    cases.emplace_back("a read-only directory", locked);
-  }
   for (const auto& [what, dataDir] : cases) {
     SCOPED_TRACE(what);
-    try {
-      SqliteStores stores(dataDir.string());
-      ADD_FAILURE() << "opened";
-    } catch (const std::runtime_error& e) {
-      const std::string m = e.what();
-      EXPECT_NE(m.find(dataDir.string() + " cannot be written"), std::string::npos) << m;
-    }
+    ExpectStartRefused(dataDir);
   }
-  if (!Root()) fs::permissions(locked, fs::perms::owner_all);
   EXPECT_EQ(ReadFile(file), "plain file");
+  AsUnprivilegedUser([] {
+    SCOPED_TRACE("a read-only directory");
+    TempDir parent;
+    const fs::path locked = parent.path() / "locked";
+    SavedDir(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectStartRefused(locked);
+    fs::permissions(locked, fs::perms::owner_all);
+  });
 }
 
 }  // namespace
