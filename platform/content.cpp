@@ -61,10 +61,17 @@ class Reader {
 
   void setSymbol(std::string s) { symbol_ = std::move(s); }
 
+  // The member `key` of `o`, or null when absent: one lookup per key read.
+  static const json* member(const json& o, const char* key) {
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+  }
+
   double number(const json& o, const char* key, double fallback) const {
-    if (!o.contains(key)) return fallback;
-    if (!o[key].is_number()) fail(std::string("'") + key + "' must be a number");
-    return bounded(o[key].get<double>(), key);
+    const json* v = member(o, key);
+    if (!v) return fallback;
+    if (!v->is_number()) fail(std::string("'") + key + "' must be a number");
+    return bounded(v->get<double>(), key);
   }
 
   double bounded(double v, const std::string& what) const {
@@ -95,25 +102,28 @@ class Reader {
   }
 
   std::string text(const json& o, const char* key, const std::string& fallback = "") const {
-    if (!o.contains(key)) return fallback;
-    if (!o[key].is_string()) fail(std::string("'") + key + "' must be a text");
-    return o[key].get<std::string>();
+    const json* v = member(o, key);
+    if (!v) return fallback;
+    if (!v->is_string()) fail(std::string("'") + key + "' must be a text");
+    return v->get<std::string>();
   }
 
   bool boolean(const json& o, const char* key, bool fallback) const {
-    if (!o.contains(key)) return fallback;
-    if (!o[key].is_boolean()) fail(std::string("'") + key + "' must be true or false");
-    return o[key].get<bool>();
+    const json* v = member(o, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) fail(std::string("'") + key + "' must be true or false");
+    return v->get<bool>();
   }
 
   Color color(const json& o, const char* key, Color fallback) const {
-    if (!o.contains(key)) return fallback;
-    return parseColor(o[key], key);
+    const json* v = member(o, key);
+    return v ? parseColor(*v, key) : fallback;
   }
 
   std::optional<Color> optColor(const json& o, const char* key) const {
-    if (!o.contains(key)) return std::nullopt;
-    return parseColor(o[key], key);
+    const json* v = member(o, key);
+    if (!v) return std::nullopt;
+    return parseColor(*v, key);
   }
 
   Color parseColor(const json& v, const char* key) const {
@@ -121,7 +131,7 @@ class Reader {
       fail(std::string("'") + key + "' must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
     };
     if (!v.is_string()) bad();
-    std::string s = v.get<std::string>();
+    const std::string& s = v.get_ref<const std::string&>();
     if (s.size() != 7 && s.size() != 9) bad();
     if (s[0] != '#') bad();
     auto hex = [&](size_t i) {
@@ -155,8 +165,9 @@ class Reader {
   }
 
   FrameSpan span(const json& o, int frames) const {
-    if (!o.contains("frames")) return {1, frames};
-    const json& f = o["frames"];
+    const json* given = member(o, "frames");
+    if (!given) return {1, frames};
+    const json& f = *given;
     auto frame = [&](const json& v) {
       std::optional<int> n =
           v.is_number_integer() ? whole(v, -kMaxFrames, kMaxFrames) : std::nullopt;
@@ -170,8 +181,10 @@ class Reader {
 
   std::vector<Point> points(const json& o) const {
     std::vector<Point> pts;
-    if (!o.contains("points") || !o["points"].is_array()) fail("a polygon or line needs 'points'");
-    for (const json& p : o["points"]) {
+    const json* list = member(o, "points");
+    if (!list || !list->is_array()) fail("a polygon or line needs 'points'");
+    pts.reserve(list->size());
+    for (const json& p : *list) {
       if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
         fail("'points' must be a list of [x, y]");
       pts.push_back({bounded(p[0].get<double>(), "points"), bounded(p[1].get<double>(), "points")});
@@ -226,8 +239,8 @@ class Reader {
     p.scaleX = number(o, "scaleX", 1);
     p.scaleY = number(o, "scaleY", 1);
     p.visible = boolean(o, "visible", true);
-    if (o.contains("text")) {
-      const json& t = o["text"];
+    if (const json* field = member(o, "text")) {
+      const json& t = *field;
       if (!t.is_object()) fail("child '" + p.name + "': 'text' must be an object");
       TextFieldSpec tf;
       tf.w = number(t, "w", 100);
@@ -250,13 +263,14 @@ class Reader {
     Symbol s;
     s.name = name;
     s.file = file_;
-    std::optional<int> frames = o.contains("frames") ? whole(o["frames"], 1, kMaxFrames) : 1;
+    const json* given = member(o, "frames");
+    std::optional<int> frames = given ? whole(*given, 1, kMaxFrames) : 1;
     if (!frames) fail("'frames' must be a whole number from 1 to " + std::to_string(kMaxFrames));
     s.frames = *frames;
     s.autoplay = boolean(o, "autoplay", false);
     s.pointer = boolean(o, "pointer", true);
-    if (o.contains("clip")) {
-      const json& c = o["clip"];
+    if (const json* clip = member(o, "clip")) {
+      const json& c = *clip;
       if (!c.is_array() || c.size() != 4 ||
           !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
         fail("'clip' must be [x, y, w, h]");
@@ -264,10 +278,10 @@ class Reader {
           bounded(c[0].get<double>(), "clip"), bounded(c[1].get<double>(), "clip"),
           bounded(c[2].get<double>(), "clip"), bounded(c[3].get<double>(), "clip")};
     }
-    if (o.contains("labels")) {
-      if (!o["labels"].is_object()) fail("'labels' must map label names to frame numbers");
+    if (const json* labels = member(o, "labels")) {
+      if (!labels->is_object()) fail("'labels' must map label names to frame numbers");
       std::set<int> used;
-      for (const auto& [label, f] : o["labels"].items()) {
+      for (const auto& [label, f] : labels->items()) {
         if (!f.is_number_integer()) fail("label '" + label + "' must name a frame number");
         int frame = whole(f, 1, s.frames).value_or(0);
         if (frame < 1)
@@ -278,13 +292,15 @@ class Reader {
         s.labels[label] = frame;
       }
     }
-    if (o.contains("draw")) {
-      if (!o["draw"].is_array()) fail("'draw' must be a list");
-      for (const json& d : o["draw"]) s.shapes.push_back(shape(d, s.frames));
+    if (const json* draw = member(o, "draw")) {
+      if (!draw->is_array()) fail("'draw' must be a list");
+      s.shapes.reserve(draw->size());
+      for (const json& d : *draw) s.shapes.push_back(shape(d, s.frames));
     }
-    if (o.contains("children")) {
-      if (!o["children"].is_array()) fail("'children' must be a list");
-      for (const json& c : o["children"]) s.children.push_back(placement(c, s.frames));
+    if (const json* children = member(o, "children")) {
+      if (!children->is_array()) fail("'children' must be a list");
+      s.children.reserve(children->size());
+      for (const json& c : *children) s.children.push_back(placement(c, s.frames));
     }
     for (const Shape& sh : s.shapes) checkSpan(sh.frames, s.frames, "a drawing");
     for (const Placement& p : s.children) checkSpan(p.frames, s.frames, "child '" + p.name + "'");
