@@ -167,6 +167,8 @@ class SqliteStore : public LocalStore {
   }
 
   void clear() override {
+    // An empty store is already cleared in the file: each earlier change was checkpointed there.
+    if (size() == 0) return;
     db_.removeAll->run({name_});
     db_.checkpoint->run({});
   }

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 constexpr int kBusyTimeoutMs = 2000;
 
-constexpr const char* kSettings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+// Synchronous first: the switch of a new file to WAL then syncs its rollback journal once.
+constexpr const char* kSettings = "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;";
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries("
     " store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
