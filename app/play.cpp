@@ -111,6 +111,7 @@ struct Window {
   SDL_Renderer* renderer = nullptr;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
+  bool onSurface = false;  // a software renderer, drawing on the window's surface
   ~Window() {
     if (hand) SDL_FreeCursor(hand);
     if (arrow) SDL_FreeCursor(arrow);
@@ -120,9 +121,101 @@ struct Window {
   }
 };
 
+// Opens the window of `o` with its renderer and cursors into `w`; the exit status if it cannot.
+std::optional<int> openWindow(const PlayOptions& o, Window& w) {
+  // The screen saver is the game's to switch (it keeps the screen awake while in front).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Without a graphics device an accelerated renderer is a software rasteriser that is slow to
+  // start and large; SDL's own software renderer on the window's framebuffer is neither.
+  const bool software = !std::getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+  // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
+  std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
+    return noDisplay("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+  w.window = SDL_CreateWindow(
+      "Escape Rooms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+      SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (!w.window) return noDisplay(SDL_GetError());
+  if (!software) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) return noDisplay(SDL_GetError());
+  SDL_RendererInfo info;
+  w.onSurface = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  w.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  return std::nullopt;
+}
+
+// The desktop's services, wired into one platform.
+struct DesktopPlatform {
+  DesktopPlatform(const Library& lib, const PlayOptions& o, StoreProvider& stores)
+      : sound(lib),
+        network(o.offline),
+        device(o.android),
+        platform{sound,
+                 browser,
+                 network,
+                 device,
+                 o.android ? static_cast<AdClient&>(simulatedAds) : noAds,
+                 stores} {}
+  SdlSound sound;
+  DesktopBrowser browser;
+  DesktopNetwork network;
+  DesktopDevice device;
+  SimulatedAdClient simulatedAds;
+  NullAdClient noAds;
+  Platform platform;
+};
+
 int64_t microsSince(uint64_t start) {
   return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
                               SDL_GetPerformanceFrequency());
+}
+
+// Plays the app in the window until it closes or the app exits (or `o.frames` are drawn): real
+// time drives the frame passes and timers, the person's input reaches the stage, and each
+// drawing shows the settled stage.
+void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatform& d,
+               Recorder& recorder) {
+  App app(lib, d.platform, AppOptions{});
+  d.simulatedAds.attach(app.stage().clock());
+  Stage& stage = app.stage();
+  Renderer renderer(w.renderer, lib.fontPath);
+  PlayInput input(stage, d.device, recorder);
+  WindowEvents events(w.window, lib, stage, input,
+                      [&d](bool front) { d.device.setInFront(front); });
+  app.start();
+  d.network.watch(stage.clock());
+
+  const uint64_t start = SDL_GetPerformanceCounter();
+  long drawn = 0;
+  bool open = true;
+  while (open && !d.device.exited()) {
+    input.advanceTo(microsSince(start));
+    SDL_Event e;
+    while (open && !d.device.exited() && SDL_PollEvent(&e)) open = events.handle(e);
+    if (!open || d.device.exited()) break;
+    int ow, oh;
+    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+    stage.settle();
+    // A software renderer draws on the window's surface; fills go straight into it.
+    renderer.draw(stage, ow, oh, w.onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
+    SDL_RenderPresent(w.renderer);
+    events.updateCursor(w.arrow, w.hand);
+    if (++drawn == o.frames) break;
+    // The audio device opens once the first frame shows, as opening it takes a while.
+    if (drawn == 1) d.sound.open();
+    // Sleep until the next frame pass or timer, or until the person does something.
+    int64_t next = std::min<int64_t>(
+        static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib.frameRate),
+        stage.clock().nextEventUs());
+    int64_t waitMs = (next - microsSince(start)) / 1000;
+    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
+  }
+  input.close();
+  recorder.finish(stage.clock().nowUs());
 }
 
 int Play_main(const std::vector<std::string>& args) {
@@ -141,31 +234,8 @@ int Play_main(const std::vector<std::string>& args) {
   auto content = std::async(std::launch::async, [] { return App_loadContent({}); });
   auto storesLoad = std::async(std::launch::async,
                                [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
-
-  // The screen saver is the game's to switch (it keeps the screen awake while in front).
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Without a graphics device an accelerated renderer is a software rasteriser that is slow to
-  // start and large; SDL's own software renderer on the window's framebuffer is neither.
-  const bool software = !std::getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice();
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
   Window w;
-  // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
-  std::string driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
-    return noDisplay("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
-  w.window = SDL_CreateWindow(
-      "Escape Rooms", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-      SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (!w.window) return noDisplay(SDL_GetError());
-  if (!software) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer) return noDisplay(SDL_GetError());
-  SDL_RendererInfo info;
-  const bool onSurface =
-      SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  w.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  if (std::optional<int> failed = openWindow(o, w)) return *failed;
 
   std::unique_ptr<Library> lib;
   std::unique_ptr<SqliteStores> stores;
@@ -183,55 +253,8 @@ int Play_main(const std::vector<std::string>& args) {
     std::cerr << "escape play: " << e.what() << "\n";
     return 2;
   }
-
-  SdlSound sound(*lib);
-  DesktopBrowser browser;
-  DesktopNetwork network(o.offline);
-  DesktopDevice device(o.android);
-  SimulatedAdClient simulatedAds;
-  NullAdClient noAds;
-  AdClient& ads = o.android ? static_cast<AdClient&>(simulatedAds) : noAds;
-  Platform platform{sound, browser, network, device, ads, *stores};
-  {
-    App app(*lib, platform, AppOptions{});
-    simulatedAds.attach(app.stage().clock());
-    Stage& stage = app.stage();
-    Renderer renderer(w.renderer, lib->fontPath);
-    PlayInput input(stage, device, recorder);
-    WindowEvents events(w.window, *lib, stage, input,
-                        [&device](bool front) { device.setInFront(front); });
-    app.start();
-    network.watch(stage.clock());
-
-    const uint64_t start = SDL_GetPerformanceCounter();
-    long drawn = 0;
-    bool open = true;
-    while (open && !device.exited()) {
-      input.advanceTo(microsSince(start));
-      SDL_Event e;
-      while (open && !device.exited() && SDL_PollEvent(&e)) open = events.handle(e);
-      if (!open || device.exited()) break;
-      int ow, oh;
-      SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-      stage.settle();
-      // A software renderer draws on the window's surface; fills go straight into it.
-      renderer.draw(stage, ow, oh, onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
-      SDL_RenderPresent(w.renderer);
-      events.updateCursor(w.arrow, w.hand);
-      if (++drawn == o.frames) break;
-      // The audio device opens once the first frame shows, as opening it takes a while.
-      if (drawn == 1) sound.open();
-      // Sleep until the next frame pass or timer, or until the person does something.
-      int64_t next = std::min<int64_t>(
-          static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib->frameRate),
-          stage.clock().nextEventUs());
-      int64_t waitMs = (next - microsSince(start)) / 1000;
-      if (waitMs > 0)
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
-    }
-    input.close();
-    recorder.finish(stage.clock().nowUs());
-  }
+  DesktopPlatform desktop(*lib, o, *stores);
+  runFrames(o, w, *lib, desktop, recorder);
   return 0;
 }
 

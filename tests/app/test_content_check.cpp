@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content_check.h"
+#include "support/test_names.h"
 
 namespace escape {
 namespace {
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         NeedCase{{.path = "box", .frames = 2}, "test: box: symbol 'C' has 1 frames, needs 2"},
         NeedCase{{.path = "box@a3", .labels = {"x"}, .frames = 2}, ""},
         NeedCase{{.path = "box@a3.deeper"},
-                 "test: box@a3.deeper: symbol 'D' has no child 'deeper'"}));
+                 "test: box@a3.deeper: symbol 'D' has no child 'deeper'"}),
+    [](const auto& p) { return escape::test::TestName_of(p.index, p.param.need.path); });
 
 TEST(ContentCheckAll, test_each_unmet_need_is_one_message_in_order_told_once) {
   Library lib;

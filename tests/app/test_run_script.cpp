@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_script.h"
+#include "support/test_names.h"
 
 namespace escape::run {
 namespace {
@@ -147,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"press 1 two", "Y must be a number"}, BadLine{"relaunch now", "unexpected 'now'"},
         BadLine{"print label", "missing clip path"},
         BadLine{"print sounds extra", "unexpected 'extra'"}, BadLine{"screenshot", "missing file"},
-        BadLine{"expect ads == [[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]", "nest more than 16"}));
+        BadLine{"expect ads == [[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]", "nest more than 16"}),
+    [](const auto& p) { return escape::test::TestName_of(p.index, p.param.line); });
 
 TEST(Scenario, test_lines_are_numbered_as_in_the_file_and_reading_stops_at_the_first_error) {
   Scenario ok = Scenario_parse("# start\r\n\r\nwait 10\r\nclick L1\n");

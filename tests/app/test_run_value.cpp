@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_value.h"
+#include "support/test_names.h"
 
 namespace escape::run {
 namespace {
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
         Compare{"\"5\"", Op::Gt, "3", false}, Compare{"3", Op::Le, "3", true},
         Compare{"3", Op::Lt, "3", false}, Compare{"2.9", Op::Lt, "3", true},
         Compare{"3", Op::Ge, "3.0000000000001", true}, Compare{"3", Op::Ne, "4", true},
-        Compare{"3", Op::Ne, "3", false}));
+        Compare{"3", Op::Ne, "3", false}),
+    [](const auto& p) {
+      return escape::test::TestName_of(p.index,
+                                       std::string(p.param.found) + " " + p.param.expected);
+    });
 
 TEST(ValueFormat, test_whole_numbers_are_written_without_a_fraction) {
   EXPECT_EQ(Value_format(Json(3.0)), "3");

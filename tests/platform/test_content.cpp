@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/content.h"
+#include "support/test_names.h"
 
 namespace escape {
 namespace {
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "'font' must be a path relative to the content directory"},
         BadCase{"a sound outside",
                 R"({"root":"R","sounds":{"S":"../../etc/passwd"},"symbols":{"R":{}}})",
-                "sound 'S' '../../etc/passwd' lies outside the content directory"}));
+                "sound 'S' '../../etc/passwd' lies outside the content directory"}),
+    [](const auto& p) { return escape::test::TestName_of(p.index, p.param.what); });
 
 // Content built to exhaust the loader or the device: every one is refused with a message.
 TEST(Content, test_hostile_content_is_refused_by_stated_bounds) {
