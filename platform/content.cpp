@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -418,11 +417,16 @@ void readDocument(Library& into, const json& doc, Reader& r) {
 }  // namespace
 
 void Library_loadFile(Library& into, const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  Library_loadText(into, text.str(), path);
+  // Read in blocks into a buffer of the file's size: no growing stream and no copy out of it.
+  std::string text;
+  std::error_code ec;
+  if (auto size = fs::file_size(path, ec); !ec) text.reserve(size);
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<size_t>(in.gcount()));
+  Library_loadText(into, text, path);
 }
 
 void Library_loadText(Library& into, const std::string& text, const std::string& path) {
