@@ -3,46 +3,55 @@
 #include <string>
 
 #include "platform/content_band.h"
+#include "shell/clip_names.h"
 
 namespace escape {
 
 std::vector<ContentNeed> Shell_contentNeeds() {
   const std::vector<std::string> screens = {"a1", "a2", "a3", "a4", "a5"};
+  using namespace shell_clip;
+  // `at(name, label)` is the path of a clip named `name` standing on the frame labelled `label`.
+  auto at = [](const std::string& name, const char* label) { return name + "@" + label; };
+  std::string levelDialog = at(kLevelDialog, "a4");
+  std::string ads = at(kAds, "a5");
   std::vector<ContentNeed> needs = {
       {.path = "", .labels = screens},
-      {.path = "mainloadmc@a1", .labels = screens},
-      {.path = "play_btn@a2"},
-      {.path = "rateBtn@a2"},
-      {.path = "rateBtn@a3"},
-      {.path = "PrivacyClip@a3"},
-      {.path = "next_btns@a3"},
-      {.path = "level_ad@a4"},
-      {.path = "level_ad@a4.levelYes"},
-      {.path = "level_ad@a4.levelNo"},
-      {.path = "Loadpan_mc@a5", .labels = {"a1", "a2", "a3", "a4"}},
-      {.path = "StartGameMc@a5", .labels = {"a1", "a2", "a3"}},
-      {.path = "nMc@a5", .labels = {"a1", "a2"}},
-      {.path = "nMc@a5.ins@a2", .labels = {"a1", "a2", "a3", "a4"}},
+      {.path = at(kLoader, "a1"), .labels = screens},
+      {.path = at(kPlay, "a2")},
+      {.path = at(kRate, "a2")},
+      {.path = at(kRate, "a3")},
+      {.path = at(kPrivacy, "a3")},
+      {.path = at(kNext, "a3")},
+      {.path = levelDialog},
+      {.path = levelDialog + "." + kLevelYes},
+      {.path = levelDialog + "." + kLevelNo},
+      {.path = at(kLoadPanel, "a5"), .labels = {"a1", "a2", "a3", "a4"}},
+      {.path = at(kGame, "a5"), .labels = {"a1", "a2", "a3"}},
+      {.path = ads, .labels = {"a1", "a2"}},
+      {.path = ads + "." + at(kAdsInner, "a2"), .labels = {"a1", "a2", "a3", "a4"}},
   };
   for (int n = 1; n <= 3; ++n) {
-    std::string i = std::to_string(n);
+    std::string frame = "a" + std::to_string(n);
     // Frame 1 shows the level open, frame 2 locked.
-    needs.push_back({.path = "L" + i + "@a4", .frames = 2});
-    needs.push_back({.path = "StartGameMc@a5.MainGameMc" + i + "@a" + i});
+    needs.push_back({.path = at(LevelButton_name(n), "a4"), .frames = 2});
+    needs.push_back({.path = at(kGame, "a5") + "." + at(LevelClip_name(n), frame.c_str())});
   }
   // The exit dialog is reachable on every screen.
-  for (const std::string& s : screens)
-    for (const char* part : {"", ".exYes", ".exNo"})
-      needs.push_back({.path = "ext_level@" + s + part});
+  for (const std::string& s : screens) {
+    std::string dialog = at(kExitDialog, s.c_str());
+    for (const std::string& path : {dialog, dialog + "." + kExitYes, dialog + "." + kExitNo})
+      needs.push_back({.path = path});
+  }
   for (ContentNeed& n : needs) n.who = "shell";
   return needs;
 }
 
 bool Shell_isControl(const std::string& name) {
   for (const char* c :
-       {"play_btn", "rateBtn", "PrivacyClip", "next_btns", "levelYes", "levelNo", "exYes", "exNo"})
+       {shell_clip::kPlay, shell_clip::kRate, shell_clip::kPrivacy, shell_clip::kNext,
+        shell_clip::kLevelYes, shell_clip::kLevelNo, shell_clip::kExitYes, shell_clip::kExitNo})
     if (name == c) return true;
-  return Name_numbered(name, "L");
+  return Name_numbered(name, shell_clip::kLevelButtonPrefix);
 }
 
 }  // namespace escape

@@ -2,6 +2,7 @@
 // keeps it on its frame; resuming plays on from there.
 #include <utility>
 
+#include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
@@ -13,7 +14,7 @@ constexpr int kCurtainFreezeLast = 75;
 
 // The loader when the root shows it at its label "a4", else null.
 ClipPtr MainClass::loaderAtAdPoint() const {
-  ClipPtr loader = rootChild("mainloadmc");
+  ClipPtr loader = rootChild(shell_clip::kLoader);
   return screen() == "a1" && loader && loader->currentLabel() == "a4" ? loader : nullptr;
 }
 
@@ -73,7 +74,7 @@ void MainClass::onResume() {
   reloadInterstitialOnGameScreen();
   if (screen() == "a1" && flags_.OnLoaderComplete) {
     flags_.OnLoaderComplete = false;
-    if (ClipPtr loader = rootChild("mainloadmc")) loader->play();
+    if (ClipPtr loader = rootChild(shell_clip::kLoader)) loader->play();
   }
   if (ClipPtr curtain = curtainRunning()) curtain->play();
 }
@@ -117,14 +118,14 @@ void MainClass::ETween1() {
   if (ClipPtr ins = sequenceClip()) ins->stop();
   saveLevel();
   platform_.sound.stopAll();
-  ClipPtr dialog = needRoot("ext_level");
+  ClipPtr dialog = needRoot(shell_clip::kExitDialog);
   showDialog(dialog, true);
   // The dialog takes taps whatever play has locked; play's own lock waits until it closes.
   exitDialogUp_ = true;
   applyInputLock();
   if (dialog) {
-    makeButton(need(dialog, "exYes"), "ETween2", [this](Clip&) { ETween2(); });
-    makeButton(need(dialog, "exNo"), "ETween3", [this](Clip&) { ETween3(); });
+    makeButton(need(dialog, shell_clip::kExitYes), "ETween2", [this](Clip&) { ETween2(); });
+    makeButton(need(dialog, shell_clip::kExitNo), "ETween3", [this](Clip&) { ETween3(); });
   }
   disposeInterstitial();
 }
@@ -133,8 +134,8 @@ void MainClass::ETween2() {
   flags_.isBackground = false;
   flags_.onLoaderStart = false;
   flags_.BackPressed = false;
-  ClipPtr dialog = rootChild("ext_level");
-  if (ClipPtr yes = dialog ? dialog->child("exYes") : nullptr)
+  ClipPtr dialog = rootChild(shell_clip::kExitDialog);
+  if (ClipPtr yes = dialog ? dialog->child(shell_clip::kExitYes) : nullptr)
     yes->off(PointerKind::Click, "ETween2");
   showDialog(dialog, false);
   saveLevel();
@@ -149,11 +150,12 @@ void MainClass::ETween3() {
   if (screen() == "a4" || screen() == "a5") banner_new();  // the key disposed it
   // Cleared on every screen: the loader may have gone on to the title page behind the dialog.
   if (std::exchange(flags_.LoadOnce, false) && screen() == "a1")
-    if (ClipPtr loader = rootChild("mainloadmc")) loader->play();
+    if (ClipPtr loader = rootChild(shell_clip::kLoader)) loader->play();
   reloadInterstitialOnGameScreen();
   if (ClipPtr ins = sequenceClip()) ins->play();
-  ClipPtr dialog = rootChild("ext_level");
-  if (ClipPtr no = dialog ? dialog->child("exNo") : nullptr) no->off(PointerKind::Click, "ETween3");
+  ClipPtr dialog = rootChild(shell_clip::kExitDialog);
+  if (ClipPtr no = dialog ? dialog->child(shell_clip::kExitNo) : nullptr)
+    no->off(PointerKind::Click, "ETween3");
   showDialog(dialog, false);
   exitDialogUp_ = false;
   applyInputLock();

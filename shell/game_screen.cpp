@@ -1,12 +1,13 @@
 // The game screen ("a5"): the loading curtain, the level clip and its controller, the hint.
 #include "settings.h"
+#include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
 
 void MainClass::GAME_PROCESS_FUN() {
   GAME_MC->stopAt("a5");
-  LOADPANCLIP = needRoot("Loadpan_mc");
+  LOADPANCLIP = needRoot(shell_clip::kLoadPanel);
   if (LOADPANCLIP) {
     LOADPANCLIP->stopAt("a1");
     LOADPANCLIP->setFrameScript("a1", [this] { LOADPANCLIP_1(); });
@@ -36,7 +37,7 @@ void MainClass::LOADPANCLIP_4() {
 }
 
 void MainClass::GAMELEVEL_START_FUN() {
-  GAME_MC_SUB = needRoot("StartGameMc");
+  GAME_MC_SUB = needRoot(shell_clip::kGame);
   if (!GAME_MC_SUB) return;
   GAME_MC_SUB->stopAt(flags_.LEVEL_NUM);
   // The script of the frame shown runs on the next frame pass and creates the controller.
@@ -48,7 +49,7 @@ void MainClass::GAMELEVEL_START_FUN() {
 void MainClass::LEVEL_FUN(int n) {
   std::string index = std::to_string(n);
   GAME_MC_SUB->stopAt("a" + index);
-  GAME_MC_SUB_LEVEL[n] = need(GAME_MC_SUB, "MainGameMc" + index);
+  GAME_MC_SUB_LEVEL[n] = need(GAME_MC_SUB, shell_clip::LevelClip_name(n));
   if (Obj[n]) retire(n);
   if (factory_ && GAME_MC_SUB_LEVEL[n]) Obj[n] = factory_(n, GAME_MC_SUB_LEVEL[n], *this);
 }

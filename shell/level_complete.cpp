@@ -1,5 +1,6 @@
 // The level-complete sequence: `nMc` and its child `ins` over the game screen, between a
 // level's escape and its final page, with an interstitial at its ad point.
+#include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
@@ -17,7 +18,7 @@ bool MainClass::sequenceRunning() const {
 }
 
 void MainClass::GAME_AD_FUN() {
-  ADSCLIP_ = needRoot("nMc");
+  ADSCLIP_ = needRoot(shell_clip::kAds);
   if (!ADSCLIP_) return;
   ADSCLIP_->stopAt("a1");
   ADSCLIP_->setFrameScript("a1", [this] { ADSCLIP_1(); });
@@ -30,7 +31,7 @@ void MainClass::ADSCLIP_1() {
 
 void MainClass::ADSCLIP_2() {
   ADSCLIP_->stopAt("a2");
-  ADS_SUBCLIP_ = need(ADSCLIP_, "ins");
+  ADS_SUBCLIP_ = need(ADSCLIP_, shell_clip::kAdsInner);
   if (!ADS_SUBCLIP_) return;
   ADS_SUBCLIP_->setFrameScript("a1", [this] { ADS_SUBCLIP_1(); });
   ADS_SUBCLIP_->setFrameScript("a2", [this] { ADS_SUBCLIP_2(); });

@@ -1,4 +1,5 @@
 // The level select page ("a4") and the unlock dialog `level_ad` of levels 2 and 3.
+#include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
@@ -22,7 +23,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     preloadInterstitialAd();
   }
   for (int n = 1; n <= 3; ++n) {
-    ClipPtr button = needRoot("L" + std::to_string(n));
+    ClipPtr button = needRoot(shell_clip::LevelButton_name(n));
     if (!button) continue;
     button->setValue("num", n);
     button->stopAt(levelOpen(flags_, n) ? 1 : 2);
@@ -41,12 +42,12 @@ void MainClass::SELECT_LEVEL_FUN(Clip& button) {
 }
 
 void MainClass::Ad_Show_Func() {
-  ClipPtr dialog = needRoot("level_ad");
+  ClipPtr dialog = needRoot(shell_clip::kLevelDialog);
   if (!dialog) return;
   showDialog(dialog, true);
   Main_EnabledFunc();
-  makeButton(need(dialog, "levelYes"), "Yes_Tween", [this](Clip&) { Yes_Tween(); });
-  makeButton(need(dialog, "levelNo"), "No_Tween", [this](Clip&) { No_Tween(); });
+  makeButton(need(dialog, shell_clip::kLevelYes), "Yes_Tween", [this](Clip&) { Yes_Tween(); });
+  makeButton(need(dialog, shell_clip::kLevelNo), "No_Tween", [this](Clip&) { No_Tween(); });
 }
 
 void MainClass::Yes_Tween() {
@@ -63,17 +64,18 @@ void MainClass::Yes_Tween() {
   }
   // Only a level that is now open shows as open; a locked one keeps its padlock.
   if (levelOpen(flags_, flags_.LEVEL_NUM))
-    if (ClipPtr button = rootChild("L" + std::to_string(flags_.LEVEL_NUM))) button->stopAt(1);
-  ClipPtr dialog = rootChild("level_ad");
+    if (ClipPtr button = rootChild(shell_clip::LevelButton_name(flags_.LEVEL_NUM)))
+      button->stopAt(1);
+  ClipPtr dialog = rootChild(shell_clip::kLevelDialog);
   showDialog(dialog, false);
-  if (ClipPtr yes = dialog ? dialog->child("levelYes") : nullptr)
+  if (ClipPtr yes = dialog ? dialog->child(shell_clip::kLevelYes) : nullptr)
     yes->off(PointerKind::Click, "Yes_Tween");
 }
 
 void MainClass::No_Tween() {
-  ClipPtr dialog = rootChild("level_ad");
+  ClipPtr dialog = rootChild(shell_clip::kLevelDialog);
   showDialog(dialog, false);
-  if (ClipPtr no = dialog ? dialog->child("levelNo") : nullptr)
+  if (ClipPtr no = dialog ? dialog->child(shell_clip::kLevelNo) : nullptr)
     no->off(PointerKind::Click, "No_Tween");
 }
 

@@ -1,12 +1,13 @@
 // The loader ("a1"), the title page ("a2") and the instructions page ("a3").
 #include "settings.h"
+#include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
 
 void MainClass::MAIN_LOADER_FUN() {
   GAME_MC->stopAt("a1");
-  ClipPtr loader = needRoot("mainloadmc");
+  ClipPtr loader = needRoot(shell_clip::kLoader);
   if (!loader) return;
   loader->setFrameScript("a1", [this] { loader_FUN1(); });
   loader->setFrameScript("a2", [this] { loader_FUN2(); });
@@ -17,7 +18,7 @@ void MainClass::MAIN_LOADER_FUN() {
 
 void MainClass::loader_FUN1() {
   preloadInterstitialAd();
-  if (ClipPtr loader = rootChild("mainloadmc")) loader->playFrom("a2");
+  if (ClipPtr loader = rootChild(shell_clip::kLoader)) loader->playFrom("a2");
 }
 
 void MainClass::loader_FUN2() {
@@ -44,27 +45,27 @@ void MainClass::PLAY_PAGE_FUN() {
   GAME_MC->stopAt("a2");
   disposeInterstitial();
   Main_EnabledFunc();
-  makeButton(needRoot("play_btn"), "PLAY_BTN_FUN", [this](Clip& play) {
+  makeButton(needRoot(shell_clip::kPlay), "PLAY_BTN_FUN", [this](Clip& play) {
     playSound("Button");
     play.off(PointerKind::Click, "PLAY_BTN_FUN");
     GAME_MC->stopAt("a3");
   });
-  makeButton(needRoot("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+  makeButton(needRoot(shell_clip::kRate), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
   GAME_MC->stopAt("a3");
-  makeButton(needRoot("PrivacyClip"), "PRIVACY_FUN", [this](Clip&) {
+  makeButton(needRoot(shell_clip::kPrivacy), "PRIVACY_FUN", [this](Clip&) {
     playSound("Button");
     platform_.browser.open(settings::kPrivacyUrl);
   });
-  makeButton(needRoot("next_btns"), "NEXT_BTN_FUN", [this](Clip& next) {
+  makeButton(needRoot(shell_clip::kNext), "NEXT_BTN_FUN", [this](Clip& next) {
     playSound("Button");
     next.setHandCursor(false);
     next.off(PointerKind::Click, "NEXT_BTN_FUN");
     GAME_MC->stopAt("a4");
   });
-  makeButton(needRoot("rateBtn"), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
+  makeButton(needRoot(shell_clip::kRate), "RATE_BTN_FUN", [this](Clip&) { playSound("Button"); });
 }
 
 }  // namespace escape
