@@ -1,11 +1,12 @@
 // The item close-up window `IN_WIN_PAN`: its binders, the close button and the check that
 // removes a close-up's item from the panel once everything it holds is taken out.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 namespace escape {
 
 void LevelEngine::IN_WIN_PAN_FUN() {
-  Z_IN_WIN_CLIP = part("IN_WIN_PAN");
+  Z_IN_WIN_CLIP = part(engine_clip::kWindow);
   if (!Z_IN_WIN_CLIP) return;
   for (int k = 1; k <= tables_.closeUpCount(); ++k)
     Z_IN_WIN_CLIP->setFrameScript("a" + std::to_string(k), guard([this, k] {
@@ -16,7 +17,7 @@ void LevelEngine::IN_WIN_PAN_FUN() {
 void LevelEngine::CLOSE_BTN_FUN() {
   GME_IN_WIN_PRESSED = false;
   GME_IN_WIN_NUM = 0;
-  show(part("CloseBtn"), false);
+  show(part(engine_clip::kClose), false);
   if (GME_IW_CLIP) GME_IW_CLIP->stopAt("empty");
 }
 

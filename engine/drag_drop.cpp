@@ -1,5 +1,6 @@
 // Item use by drag and drop: a press on an icon opens its close-up or starts a drag of the
 // flying copy; the copy follows the pointer; the release matches the item's use rule.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 namespace escape {
@@ -24,7 +25,7 @@ void LevelEngine::PAN_DOWN_FUN(Clip& pressed) {
     GME_IN_WIN_PRESSED = true;
     GME_IN_WIN_NUM = k;
     GME_IW_CLIP->stopAt(k);
-    show(part("CloseBtn"), true);
+    show(part(engine_clip::kClose), true);
     return;
   }
 
@@ -86,7 +87,7 @@ void LevelEngine::onDeactivate() {
 bool LevelEngine::useOn(const ClipPtr& target, const UseTarget& t, int item, size_t entries) {
   if (!target || target->currentLabel() != t.label || hitFlag(t.hit) != 0) return false;
   // On the label that takes the item, the target must have its drop area.
-  ClipPtr area = need(target, "hitMc");
+  ClipPtr area = need(target, engine_clip::kDropArea);
   if (!area || !GME_CAL_CLIP || !GME_CAL_CLIP->overlaps(*area)) return false;
   setHitFlag(t.hit);
   DisabledFunc();
@@ -108,10 +109,10 @@ void LevelEngine::MC_HIT_FUN() {
     ClipPtr target;
     if (rule.form == UseForm::ZoomView) {
       if (st.GME_TOPCOUNT == t.place && GME_CLIP && GME_CLIP->currentFrame() == 2)
-        target = need(GME_CLIP, "m" + std::to_string(t.place) + "_1");
+        target = need(GME_CLIP, engine_clip::ZoomTarget_name(t.place));
     } else if (rule.form == UseForm::Scene) {
       if (GAME_LEVEL->currentFrame() == t.frame && st.GME_TOPCOUNT == 0)
-        target = need(sceneClip(tables_.sceneOfFrame(t.frame)), "m" + std::to_string(t.place));
+        target = need(sceneClip(tables_.sceneOfFrame(t.frame)), engine_clip::Spot_name(t.place));
     }
     if (windowEmpty() && useOn(target, t, item, count)) return;
     if (j + 1 == count) GME_DRAG_CLIP->setVisible(true);
@@ -126,7 +127,7 @@ void LevelEngine::IW_HIT_FUN() {
     const UseTarget& t = rule.targets[j];
     ClipPtr view;
     if (!windowEmpty() && GME_IW_CLIP->currentFrame() == t.place)
-      view = need(GME_IW_CLIP, "in_" + std::to_string(t.place));
+      view = need(GME_IW_CLIP, engine_clip::CloseUp_name(t.place));
     if (useOn(view, t, item, count)) return;
     if (j + 1 == count) GME_DRAG_CLIP->setVisible(true);
   }

@@ -1,5 +1,6 @@
 // The inventory panel: icons and their slots, pick-ups and their flight into the panel, items
 // leaving the panel, and scrolling the panel by pages.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 #include <algorithm>
@@ -39,14 +40,14 @@ void LevelEngine::OBJECT_PROC_FUN() {
 void LevelEngine::OBJ_ARRANGE_FUN() {
   for (size_t k = 0; k < st.GME_ARRAY.size(); ++k) {
     ClipPtr md = icon(st.GME_ARRAY[k]);
-    ClipPtr slot = need(GME_PAN_CLIP, "nn" + std::to_string(k));
+    ClipPtr slot = need(GME_PAN_CLIP, engine_clip::Slot_name(k));
     if (md && slot) md->setPosition(slot->x(), slot->y());
   }
 }
 
 void LevelEngine::SINGLE_OBJECT_PROC_FUN(const ClipPtr& holder, const std::vector<int>& items) {
   for (int i : items) {
-    ClipPtr pickUp = need(holder, "obj" + std::to_string(i) + "_0");
+    ClipPtr pickUp = need(holder, engine_clip::PickUp_name(i));
     if (!pickUp) continue;
     if (itemTaken(i)) {
       pickUp->setVisible(false);
@@ -84,9 +85,9 @@ void LevelEngine::OBJECT_SPLICE_FUN(int item) {
 }
 
 void LevelEngine::SCROLL_FUN() {
-  ClipPtr panel = part("PAN_MC");
-  button(need(panel, "Up_Arr"), "Up_Arr_FUN", [this](Clip&) { Up_Arr_FUN(); });
-  button(need(panel, "Down_Arr"), "Down_Arr_FUN", [this](Clip&) { Down_Arr_FUN(); });
+  ClipPtr panel = part(engine_clip::kPanel);
+  button(need(panel, engine_clip::kPanelUp), "Up_Arr_FUN", [this](Clip&) { Up_Arr_FUN(); });
+  button(need(panel, engine_clip::kPanelDown), "Down_Arr_FUN", [this](Clip&) { Down_Arr_FUN(); });
 }
 
 void LevelEngine::Up_Arr_FUN() {

@@ -1,6 +1,7 @@
 // Creation and release of a controller, the helpers its concerns share, and the flags the
 // state tables read and write.
 #include "engine/level_engine.h"
+#include "engine/clip_names.h"
 
 namespace escape {
 
@@ -28,7 +29,7 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
   // here; level start looks them up again.
   for (Arrow a : kArrows) arrow(a) = GAME_LEVEL->child(Arrow_name(a));
   // 3. the continue control shows whether there is a record
-  if (ClipPtr load = part("LOADBTN")) load->stopAt(storedRecord() ? 2 : 1);
+  if (ClipPtr load = part(engine_clip::kLoad)) load->stopAt(storedRecord() ? 2 : 1);
   // 4. the level clip's labels; the start page's script runs on the next frame pass
   CLIP_PROCESS_FUN();
   // A drag ends on any release, also one that never reaches the level clip (off the stage,
@@ -142,11 +143,11 @@ void LevelEngine::fault(const std::string& message) const {
 }
 
 ClipPtr LevelEngine::sceneClip(int k) const {
-  return need(GAME_LEVEL, "Clip" + std::to_string(k));
+  return need(GAME_LEVEL, engine_clip::SceneClip_name(k));
 }
 
 ClipPtr LevelEngine::icon(int item) const {
-  return need(GME_PAN_CLIP, "md" + std::to_string(item));
+  return need(GME_PAN_CLIP, engine_clip::Icon_name(item));
 }
 
 bool LevelEngine::windowEmpty() const {

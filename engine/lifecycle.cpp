@@ -1,5 +1,6 @@
 // The level's life: start page, new game and continue, level start, the two ticks, reset, the
 // save record, end of play, the final page, play again and next level.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 namespace escape {
@@ -20,7 +21,7 @@ void LevelEngine::CLIP_PROCESS_FUN() {
 void LevelEngine::CLIP_PLAY_FUN() {
   GAME_LEVEL->stopAt("PLAYPAGE");
   bool record = LOAD_FUN();
-  ClipPtr load = part("LOADBTN");
+  ClipPtr load = part(engine_clip::kLoad);
   if (record && !st.GameComplete) {
     if (load) load->stopAt(2);
     button(load, "LOADBTN_Fun", [this](Clip&) { LOADBTN_Fun(); });
@@ -30,13 +31,13 @@ void LevelEngine::CLIP_PLAY_FUN() {
     savedGame_.clear();
     GAME_RESET_FUN();
   }
-  button(part("Play_level"), "Play_level_Fun", [this](Clip&) { Play_level_Fun(); });
-  button(part("rateBtn"), "rateBtn", [this](Clip&) { playClick(); });
+  button(part(engine_clip::kPlay), "Play_level_Fun", [this](Clip&) { Play_level_Fun(); });
+  button(part(engine_clip::kRate), "rateBtn", [this](Clip&) { playClick(); });
 }
 
 void LevelEngine::Play_level_Fun() {
   playClick();
-  unbutton(part("Play_level"), "Play_level_Fun");
+  unbutton(part(engine_clip::kPlay), "Play_level_Fun");
   savedGame_.clear();
   GAME_RESET_FUN();
   GAME_LEVEL->stopAt("a1");
@@ -46,7 +47,7 @@ void LevelEngine::Play_level_Fun() {
 
 void LevelEngine::LOADBTN_Fun() {
   playClick();
-  unbutton(part("LOADBTN"), "LOADBTN_Fun");
+  unbutton(part(engine_clip::kLoad), "LOADBTN_Fun");
   GAME_LEVEL->stopAt(st.GME_FRAME);
   INIT_FUN();
   OBJ_ARRANGE_FUN();
@@ -57,10 +58,10 @@ void LevelEngine::INIT_FUN() {
   flags.GAME_STARTED = true;
   // A leave-level dialog left open by an earlier game of this controller does not carry over.
   flags.HOME_PRESSED = false;
-  show(part("watch_vid"), false);
-  show(part("HomeMc"), false);
-  show(part("popUp"), false);
-  if (ClipPtr window = part("IN_WIN_PAN")) window->stopAt("empty");
+  show(part(engine_clip::kWatch), false);
+  show(part(engine_clip::kHomeDialog), false);
+  show(part(engine_clip::kPopUp), false);
+  if (ClipPtr window = part(engine_clip::kWindow)) window->stopAt("empty");
   st.GME_STARTED = true;
   for (Arrow a : kArrows) arrow(a) = part(Arrow_name(a));
   IN_WIN_PAN_FUN();
@@ -68,15 +69,15 @@ void LevelEngine::INIT_FUN() {
   BTN_PROCESS_FUN();
   SCROLL_FUN();
   HINT_HOME_FUN();
-  GME_PAN_CLIP = need(part("PAN_MC"), "CONT_MC");
-  GME_CAL_CLIP = part("called");
-  GME_IW_CLIP = part("IN_WIN_PAN");
+  GME_PAN_CLIP = need(part(engine_clip::kPanel), engine_clip::kPanelContent);
+  GME_CAL_CLIP = part(engine_clip::kCalled);
+  GME_IW_CLIP = part(engine_clip::kWindow);
   OBJECT_DRAG_FUN();
   OBJECT_INIT_FUN();
   startTimers();
   // The score and the time show from the start of play, not from the first tick a second later.
-  setText(part("Scoretxt"), st.Score);
-  setText(part("TimeTxt"), st.TIMECNT);
+  setText(part(engine_clip::kScore), st.Score);
+  setText(part(engine_clip::kTime), st.TIMECNT);
 }
 
 void LevelEngine::startTimers() {
@@ -100,7 +101,7 @@ bool gateOpen(const ShellFlags& f) {
 void LevelEngine::gametimer() {
   if (!gateOpen(shell_.flags())) return;
   st.Score += 7;
-  setText(part("Scoretxt"), st.Score);
+  setText(part(engine_clip::kScore), st.Score);
 }
 
 void LevelEngine::timerFun() {
@@ -111,7 +112,7 @@ void LevelEngine::timerFun() {
     stopTimer(tInt);
     tInt = shell_.stage().clock().startTimer(1000, guard([this] { timerFun(); }));
   }
-  setText(part("TimeTxt"), st.TIMECNT);
+  setText(part(engine_clip::kTime), st.TIMECNT);
 }
 
 void LevelEngine::GAME_RESET_FUN() {
@@ -145,7 +146,7 @@ void LevelEngine::REMOVE_LIST() {
   stopTimer(tInt);
   shell_.flags().GAME_STARTED = false;
   for (int i = 1; i <= st.GME_TOTAL; ++i)
-    if (ClipPtr md = GME_PAN_CLIP ? GME_PAN_CLIP->child("md" + std::to_string(i)) : nullptr) {
+    if (ClipPtr md = GME_PAN_CLIP ? GME_PAN_CLIP->child(engine_clip::Icon_name(i)) : nullptr) {
       md->setHandCursor(false);
       md->off(PointerKind::Press, "PAN_DOWN_FUN");
     }
@@ -155,7 +156,7 @@ void LevelEngine::REMOVE_LIST() {
 void LevelEngine::FINAL_PAGE_FUN() {
   escapeHeld_ = false;
   GAME_LEVEL->stopAt("FinalPage");
-  setText(part("total_txt"), st.Score);
+  setText(part(engine_clip::kTotal), st.Score);
   EnabledFunc();
   GAME_RESET_FUN();
   if (ClipPtr seq = shell_.ADSCLIP()) {
@@ -164,9 +165,9 @@ void LevelEngine::FINAL_PAGE_FUN() {
   }
   st.TIMECNT = tables_.TIMECNT;
   savedGame_.clear();
-  button(part("again_btn"), "AGAINBTN_FUN", [this](Clip&) { AGAINBTN_FUN(); });
-  button(part("rateBtn"), "rateBtn", [this](Clip&) { playClick(); });
-  button(part("NextLevel"), "NextLevelFun", [this](Clip&) { NextLevelFun(); });
+  button(part(engine_clip::kAgain), "AGAINBTN_FUN", [this](Clip&) { AGAINBTN_FUN(); });
+  button(part(engine_clip::kRate), "rateBtn", [this](Clip&) { playClick(); });
+  button(part(engine_clip::kNextLevel), "NextLevelFun", [this](Clip&) { NextLevelFun(); });
 }
 
 void LevelEngine::AGAINBTN_FUN() {

@@ -1,5 +1,6 @@
 // The overlays every level has: the hint button, Home with its leave-level dialog, and the
 // no-network popup that pauses play while the device is offline.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 namespace escape {
@@ -17,11 +18,11 @@ bool deviceOnline(const NetworkService& network) {
 }  // namespace
 
 void LevelEngine::HINT_HOME_FUN() {
-  button(part("HOME_BTN"), "HOME_CLICK_FUN", [this](Clip&) { HOME_CLICK_FUN(); });
-  ClipPtr dialog = part("HomeMc");
-  button(need(dialog, "hmeYesBtn"), "HOME_YES_FUN", [this](Clip&) { HOME_YES_FUN(); });
-  button(need(dialog, "hmeNoBtn"), "HOME_NO_FUN", [this](Clip&) { HOME_NO_FUN(); });
-  button(part("HINT_BTN"), "HINT_CLICK_FUN", [this](Clip&) { HINT_CLICK_FUN(); });
+  button(part(engine_clip::kHome), "HOME_CLICK_FUN", [this](Clip&) { HOME_CLICK_FUN(); });
+  ClipPtr dialog = part(engine_clip::kHomeDialog);
+  button(need(dialog, engine_clip::kHomeYes), "HOME_YES_FUN", [this](Clip&) { HOME_YES_FUN(); });
+  button(need(dialog, engine_clip::kHomeNo), "HOME_NO_FUN", [this](Clip&) { HOME_NO_FUN(); });
+  button(part(engine_clip::kHint), "HINT_CLICK_FUN", [this](Clip&) { HINT_CLICK_FUN(); });
   INTERNETCHECKFUN();
   isConnectionOn();
 }
@@ -30,25 +31,25 @@ void LevelEngine::HINT_CLICK_FUN() {
   playClick();
   shell_.flags().HINT_PRESSED = true;
   shell_.HINT_CHECK_FUN();
-  show(part("watch_vid"), false);
+  show(part(engine_clip::kWatch), false);
 }
 
 void LevelEngine::HOME_CLICK_FUN() {
   playClick();
   shell_.flags().HOME_PRESSED = true;
-  show(part("HomeMc"), true);
+  show(part(engine_clip::kHomeDialog), true);
 }
 
 void LevelEngine::HOME_NO_FUN() {
   playClick();
   shell_.flags().HOME_PRESSED = false;
-  show(part("HomeMc"), false);
+  show(part(engine_clip::kHomeDialog), false);
 }
 
 void LevelEngine::HOME_YES_FUN() {
   playClick();
   SAVE_FUN();
-  show(part("HomeMc"), false);
+  show(part(engine_clip::kHomeDialog), false);
   // Released from here on: what follows is the end of this handler, nothing scheduled.
   shell_.releaseController(level_);
   ShellFlags& flags = shell_.flags();
@@ -58,9 +59,9 @@ void LevelEngine::HOME_YES_FUN() {
 }
 
 void LevelEngine::INTERNETCHECKFUN() {
-  ClipPtr popUp = part("popUp");
+  ClipPtr popUp = part(engine_clip::kPopUp);
   show(popUp, false);
-  button(need(popUp, "okBtn"), "okBtnFun", [this](Clip&) { okBtnFun(); });
+  button(need(popUp, engine_clip::kOk), "okBtnFun", [this](Clip&) { okBtnFun(); });
   shell_.platform().network.onChange(networkKey_, guard([this] { onNetwork_ChangeHandler(); }));
 }
 
@@ -71,7 +72,7 @@ void LevelEngine::onNetwork_ChangeHandler() {
 void LevelEngine::isConnectionOn() {
   ShellFlags& flags = shell_.flags();
   if (deviceOnline(shell_.platform().network)) {
-    show(part("popUp"), false);
+    show(part(engine_clip::kPopUp), false);
     if (flags.gameInterPause) {
       flags.gameInterPause = false;
       shell_.destroyAd();
@@ -86,7 +87,7 @@ void LevelEngine::isConnectionOn() {
     // the popup would block it with nothing to wait for.
     if (deviceOnline(shell_.platform().network)) return;
     stopSounds();
-    show(part("popUp"), true);
+    show(part(engine_clip::kPopUp), true);
   });
 }
 

@@ -1,5 +1,6 @@
 // Scenes and zoom views: the scene scripts, the arrow set, the re-arm pass over a scene's zoom
 // spots, opening and closing a zoom view, and the input lock.
+#include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
 namespace escape {
@@ -11,7 +12,7 @@ void LevelEngine::CLIP_FUN(int k) {
   ClipPtr scene = sceneClip(k);
   const SceneTable& s = FromOne_at(tables_.scenes, k);
   if (st.GME_TOPCOUNT > 0) {
-    GME_CLIP = need(scene, "m" + std::to_string(st.GME_TOPCOUNT));
+    GME_CLIP = need(scene, engine_clip::Spot_name(st.GME_TOPCOUNT));
     ZOOM_RE_SET_FUN(scene);
   } else {
     ZOOM_CALL_FUN(scene, s.first, s.last);
@@ -25,7 +26,7 @@ void LevelEngine::ZOOM_SHOTS_FUN(int k) {
   ClipPtr scene = sceneClip(k);
   if (!scene || !runner_) return;
   for (int n : FromOne_at(tables_.scenes, k).shots)
-    if (ClipPtr clip = need(scene, "m" + std::to_string(n))) runner_->bindSpot(n, clip);
+    if (ClipPtr clip = need(scene, engine_clip::Spot_name(n))) runner_->bindSpot(n, clip);
 }
 
 void LevelEngine::BTN_PROCESS_FUN() {
@@ -68,7 +69,7 @@ void LevelEngine::BTN_VISIBLE_FUN() {
     show(arrow(Arrow::Down), true);
   }
   // The close button stays while the window shows a close-up: it is the only way to close it.
-  ClipPtr close = part("CloseBtn");
+  ClipPtr close = part(engine_clip::kClose);
   show(close, !windowEmpty());
   button(close, "CLOSE_BTN_FUN", [this](Clip&) { CLOSE_BTN_FUN(); });
 }
@@ -76,7 +77,7 @@ void LevelEngine::BTN_VISIBLE_FUN() {
 void LevelEngine::ZOOM_CALL_FUN(const ClipPtr& scene, int first, int last) {
   if (st.GME_TOPCOUNT != 0 || !scene) return;
   for (int n = first; n <= last; ++n) {
-    ClipPtr spot = need(scene, "m" + std::to_string(n));
+    ClipPtr spot = need(scene, engine_clip::Spot_name(n));
     if (!spot) continue;
     spot->stop();
     spot->setValue("num", n);
