@@ -100,6 +100,7 @@ class HeadlessGame {
 };
 
 constexpr double kTolerance = 4.0;  // mean difference per channel, of 255
+constexpr double kStill = 0.05;     // the same between two shots of a window at rest
 
 class Window : public ::testing::Test {
  protected:
@@ -152,17 +153,31 @@ class Window : public ::testing::Test {
     if (!run({"import", "-window", window_, f.string()})) return std::nullopt;
     return load(f);
   }
-  // Waits for the window to show `ref`; the last difference seen.
-  double waitFor(const Picture& ref, int timeoutMs = 20000) {
-    double diff = 1e9;
+  // Polls the window picture until `done(previous shot, shot)` holds, or
+  // `timeoutMs` passes; the last shot, if any.
+  template <typename Done>
+  std::optional<Picture> poll(Done done, int timeoutMs = 20000) {
+    std::optional<Picture> last;
     for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
          std::chrono::steady_clock::now() < end;) {
-      if (auto shot = shoot()) {
-        diff = meanDifference(ref, *shot);
-        if (diff < kTolerance) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      auto shot = shoot();
+      if (shot && last && done(*last, *shot)) return shot;
+      if (shot) last = shot;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return last;
+  }
+  // Waits for the window to show `ref` and to stay still, as the headless run did before its
+  // picture: a picture that matches during a transition may come a moment before the screen
+  // takes taps. The last difference seen.
+  double waitFor(const Picture& ref, int timeoutMs = 20000) {
+    double diff = 1e9;
+    poll(
+        [&](const Picture& before, const Picture& shot) {
+          diff = meanDifference(ref, shot);
+          return diff < kTolerance && meanDifference(before, shot) < kStill;
+        },
+        timeoutMs);
     std::cout << "window " << windowSize().w << "x" << windowSize().h
               << ": mean difference from the headless picture " << diff << " of 255\n";
     if (diff >= kTolerance) {  // kept for a look
@@ -171,10 +186,34 @@ class Window : public ::testing::Test {
                     dir_ / ("mismatch" + std::to_string(++mismatches_) + ".png"),
                     fs::copy_options::overwrite_existing, ec);
     }
-    // The same picture may show a moment before the screen takes taps: let it settle as the
-    // headless run did.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return diff;
+  }
+  // Waits for the window to leave `ref` and come to rest on another picture.
+  bool waitAway(const Picture& ref, int timeoutMs = 20000) {
+    auto shot = poll(
+        [&](const Picture& before, const Picture& now) {
+          return meanDifference(ref, now) >= kTolerance && meanDifference(before, now) < kStill;
+        },
+        timeoutMs);
+    return shot && meanDifference(ref, *shot) >= kTolerance;
+  }
+  // Waits for the recording to gain `line` after the line the last wait found: the game took
+  // the tap or key, in order.
+  bool waitRecorded(const std::string& line, int timeoutMs = 20000) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+         std::chrono::steady_clock::now() < end;) {
+      std::string text = slurp(rec_);
+      size_t at = text.find("\n" + line + "\n", recorded_);
+      if (at != std::string::npos) {
+        recorded_ = at + line.size() + 1;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::cout << "the recording lacks \"" << line << "\" after its first " << recorded_
+              << " bytes:\n"
+              << slurp(rec_) << "\n";
+    return false;
   }
   // A click at a stage point, in the window's pixels of its current size.
   void click(Point stage) {
@@ -186,6 +225,8 @@ class Window : public ::testing::Test {
 
   fs::path dir_;
   VirtualDisplay display_;
+  fs::path rec_;
+  size_t recorded_ = 0;  // how much of the recording the taps so far account for
   pid_t play_ = -1;
   std::string window_;
   int mismatches_ = 0;
@@ -213,10 +254,10 @@ TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size
   }
   HeadlessGame game(dir_ / "headless");
 
-  fs::path rec = dir_ / "recorded.scn";
+  rec_ = dir_ / "recorded.scn";
   // Leaks of the system's display and audio libraries are not the game's to fix.
   play_ = Process_start(
-      {ESCAPE_PROGRAM, "play", "--data-dir", (dir_ / "data").string(), "--record", rec.string()},
+      {ESCAPE_PROGRAM, "play", "--data-dir", (dir_ / "data").string(), "--record", rec_.string()},
       {display_.env(), "ASAN_OPTIONS=detect_leaks=0"}, (dir_ / "play.log").string());
   ASSERT_GT(play_, 0);
   auto found =
@@ -229,10 +270,12 @@ TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size
   EXPECT_LT(waitFor(ref["title"]), kTolerance) << "title page";
   game.until("a2");
   click(game.centre("play_btn"));
+  EXPECT_TRUE(waitRecorded("click play_btn"));
   EXPECT_LT(waitFor(ref["instructions"]), kTolerance) << "instructions page";
   game.click("play_btn");
   game.until("a3");
   click(game.centre("next_btns"));
+  EXPECT_TRUE(waitRecorded("click next_btns"));
   EXPECT_LT(waitFor(ref["levels"]), kTolerance) << "level select page";
   game.click("next_btns");
   game.until("a4");
@@ -240,10 +283,12 @@ TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size
   // Escape is the device's back key: the exit dialog, not the end of the window.
   ASSERT_TRUE(run({"xdotool", "windowfocus", "--sync", window_}));
   ASSERT_TRUE(run({"xdotool", "key", "Escape"}));
+  EXPECT_TRUE(waitRecorded("key back"));
   EXPECT_LT(waitFor(ref["exitDialog"]), kTolerance) << "exit dialog";
   game.key(DeviceKey::Back);
   game.until("a4");
   click(game.centre("ext_level.exNo"));
+  EXPECT_TRUE(waitRecorded("click ext_level.exNo"));
   EXPECT_LT(waitFor(ref["levels"]), kTolerance) << "level select page after No";
   game.click("ext_level.exNo");
 
@@ -256,13 +301,14 @@ TEST_F(Window, test_window_shows_the_headless_pictures_and_maps_taps_at_any_size
   ASSERT_EQ(windowSize().w, 1100);
   EXPECT_LT(waitFor(ref["levels"]), kTolerance) << "level select page at 1100 x 560";
   click(game.centre("L1"));  // the tap lands on L1 through the new scale
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(waitRecorded("click L1"));
+  EXPECT_TRUE(waitAway(ref["levels"])) << "the level does not open";
 
   EXPECT_EQ(Process_stop(play_), 0) << slurp(dir_ / "play.log");  // closing ends it cleanly
   play_ = -1;
   // Closing the window in a level saves the level first, as the app going to the background does.
   EXPECT_EQ(SqliteStores((dir_ / "data").string()).open("battle1").size(), 17);
-  std::string recorded = slurp(rec);
+  std::string recorded = slurp(rec_);
   for (const char* line : {"\nclick play_btn\n", "\nclick next_btns\n", "\nkey back\n",
                            "\nclick ext_level.exNo\n", "\nclick L1\n"})
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " not in\n" << recorded;
