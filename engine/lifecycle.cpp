@@ -1,5 +1,7 @@
 // The level's life: start page, new game and continue, level start, the two ticks, reset, the
 // save record, end of play, the final page, play again and next level.
+#include <algorithm>
+
 #include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
@@ -130,14 +132,28 @@ RecordShape LevelEngine::recordShape() const {
   return shape;
 }
 
+namespace {
+// A step under way is written as it will end: a relaunch resumes no delay.
+void settleInto(LevelState& s, const Outcome& o) {
+  for (int f : o.flags)
+    if (f >= 1 && f < static_cast<int>(s.HIT_ID_ARR.size())) s.HIT_ID_ARR[f] = 1;
+  for (int i : o.usedUp)
+    s.GME_ARRAY.erase(std::remove(s.GME_ARRAY.begin(), s.GME_ARRAY.end(), i), s.GME_ARRAY.end());
+}
+}  // namespace
+
 void LevelEngine::SAVE_FUN() {
-  savedGame_.write(SaveRecord_write(st, tables_.sameHitKey));
+  settleLeft();
+  LevelState record = st;
+  for (const Outcome& o : steps_.outcomes()) settleInto(record, o);
+  savedGame_.write(SaveRecord_write(record, tables_.sameHitKey));
 }
 
 bool LevelEngine::LOAD_FUN() {
   std::optional<LevelState> record = storedRecord();
   if (!record) return false;
   st = std::move(*record);
+  steps_.clear();  // the loaded record holds every step it saved under way
   return true;
 }
 

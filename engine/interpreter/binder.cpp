@@ -54,6 +54,7 @@ void Runner::bindCloseUp(int k) {
 // The stored spot clips stay: every binder stores its clip anew when its scene is shown.
 void Runner::reset() {
   orders_.clear();
+  turns_.clear();
 }
 
 // Z_<n>_CLIP_FUN_1: the spot as seen in the scene, chosen by the scene-view rule.

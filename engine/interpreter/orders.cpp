@@ -58,11 +58,8 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
     b->setGlow(Glow{});
   }
   if (p.variant == OrderPuzzle::Variant::Rotating)
-    if (ClipPtr part = need(view, "Tree")) {
-      double turn = numberInName(b->name()) == 1 ? -360 : 360;
-      host_.tween(part, TweenProp::Rotation, part->rotation() + turn, kTurnMs, Ease::Default,
-                  [this] { host_.EnabledFunc(); });
-    }
+    if (ClipPtr part = need(view, "Tree"))
+      turnPart(n, part, numberInName(b->name()) == 1 ? -360 : 360);
 
   ++st.clicks;
   int length = static_cast<int>(p.answer.size());
@@ -73,6 +70,21 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
   if (p.useUp) host_.OBJECT_SPLICE_FUN(p.useUp);
   if (p.result) host_.setHitFlag(p.result);
   playSolve(h, p.delay);
+}
+
+// A turn ends a whole turn from where the part stood at rest; a tap during a turn turns on from
+// the end of the running one. The newest tween of the rotation is the one that shows.
+void Runner::turnPart(int n, const ClipPtr& part, double turn) {
+  Turn& t = turns_[n];
+  if (t.part.lock() != part || t.running == 0) t = Turn{part, part->rotation(), 0};
+  t.target += turn;
+  ++t.running;
+  host_.tween(part, TweenProp::Rotation, t.target, kTurnMs, Ease::Default,
+              [this, n, weak = std::weak_ptr<Clip>(part)] {
+                host_.EnabledFunc();
+                Turn& ended = turns_[n];
+                if (ended.running > 0 && ended.part.lock() == weak.lock()) --ended.running;
+              });
 }
 
 void Runner::glowEnded(int n) {

@@ -53,7 +53,7 @@ bool Runner::step(const Step& s, const Holder& h) {
       host_.setDOWN_CLIP(nullptr);
       return true;
     case Verb::AutoClose:
-      autoClose(s.numbers[0], s.numbers[1]);
+      autoClose(s.numbers[0], s.numbers[1], h);
       return true;
     case Verb::Wheels:
       armWheels(h.number, h);
@@ -113,11 +113,11 @@ void Runner::armClick(const Step& s, const Holder& h) {
          }));
 }
 
-void Runner::autoClose(double ms, int guardFlag) {
+void Runner::autoClose(double ms, int guardFlag, const Holder& h) {
   if (host_.hitFlag(guardFlag) != 0) return;
-  // The down action acts on whatever is open when the delay ends; with nothing open it does
-  // nothing, while the flag and the unlock take effect in every case.
-  host_.delay(ms, [this, guardFlag] {
+  // The guard flag is certain from now on; closing is left to the delay only while the view
+  // still shows this row.
+  host_.stepDelay(ms, resolve(h), Outcome{{guardFlag}, {}}, [this, guardFlag](const ClipPtr&) {
     host_.setHitFlag(guardFlag);
     host_.EnabledFunc();
     host_.DOWN_SET_FUN();

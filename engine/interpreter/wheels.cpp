@@ -55,8 +55,8 @@ void Runner::disarmButtons(const ClipPtr& clip, int count, const std::string& ke
 }
 
 void Runner::playSolve(const Holder& h, double ms) {
-  host_.delay(ms, [this, h] {
-    if (ClipPtr view = resolve(h)) view->playFrom("a3");
+  host_.stepDelay(ms, resolve(h), outcomeFrom(h, "a3"), [](const ClipPtr& view) {
+    if (view) view->playFrom("a3");
   });
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/interpreter/interpreter.h"
 #include "engine/script_host.h"
+#include "engine/steps_under_way.h"
 #include "platform/stage.h"
 #include "support/stage_faults.h"
 
@@ -109,14 +110,31 @@ class FakeHost : public ScriptHost {
   void delay(double ms, std::function<void()> fn) override {
     stage_.clock().delay(ms, guard(std::move(fn)));
   }
+  // As the level controller does: a step left is committed before anything else runs.
+  void stepDelay(double ms, const ClipPtr& anchor, Outcome outcome,
+                 std::function<void(const ClipPtr&)> end) override {
+    declared.push_back(outcome);
+    int id = steps.add(anchor, std::move(outcome));
+    delay(ms, [this, id, weak = std::weak_ptr<Clip>(anchor), end = std::move(end)] {
+      if (steps.finish(id)) end(weak.lock());
+    });
+  }
   void tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,
              std::function<void()> done) override {
     stage_.clock().tween(clip, prop, to, ms, ease, guard(std::move(done)));
   }
   std::function<void()> guard(std::function<void()> fn) override {
-    return [alive = alive_, fn = std::move(fn)] {
-      if (*alive) fn();
+    return [this, alive = alive_, fn = std::move(fn)] {
+      if (!*alive) return;
+      settleLeft();
+      fn();
     };
+  }
+  void settleLeft() {
+    for (const Outcome& o : steps.takeLeft()) {
+      for (int f : o.flags) setHitFlag(f);
+      for (int i : o.usedUp) OBJECT_SPLICE_FUN(i);
+    }
   }
 
   /// ZOOM_PRESS_FUN, reduced: the spot opens and its "a2" script builds the view.
@@ -130,6 +148,8 @@ class FakeHost : public ScriptHost {
   std::set<int> taken;
   std::vector<std::string> log;
   std::vector<int> offered;
+  StepsUnderWay steps;
+  std::vector<Outcome> declared;  // every outcome a step under way declared
   bool locked = false;
   int unlocks = 0;
   ClipPtr down, open;
