@@ -92,7 +92,6 @@ void LevelEngine::initialValues() {
   GME_IN_WIN_NUM = 0;
   GME_CLIP = nullptr;
   DOWN_CLIP_ = nullptr;
-  steps_.clear();
 }
 
 // --- helpers ---

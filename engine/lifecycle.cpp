@@ -153,7 +153,6 @@ bool LevelEngine::LOAD_FUN() {
   std::optional<LevelState> record = storedRecord();
   if (!record) return false;
   st = std::move(*record);
-  steps_.clear();  // the loaded record holds every step it saved under way
   return true;
 }
 

@@ -23,7 +23,6 @@ class StepsUnderWay {
   std::vector<Outcome> takeLeft();
   /// The outcomes of the steps under way, oldest first.
   std::vector<Outcome> outcomes() const;
-  void clear() { steps_.clear(); }
   bool empty() const { return steps_.empty(); }
 
  private:
