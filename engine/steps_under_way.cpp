@@ -20,6 +20,7 @@ bool StepsUnderWay::finish(int id) {
 
 std::vector<Outcome> StepsUnderWay::takeLeft() {
   std::vector<Outcome> left;
+  if (steps_.empty()) return left;  // the common case: every script and handler asks
   std::vector<Step> kept;
   for (Step& s : steps_) {
     ClipPtr a = s.anchor.lock();

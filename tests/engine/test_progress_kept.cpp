@@ -90,6 +90,21 @@ TEST_F(ProgressKept, AnOrderSolvedAndLeftBeforeItsDelayEndsKeepsItsResultAndTheS
   EXPECT_FALSE(locked());
 }
 
+TEST_F(ProgressKept, AViewClosedByHandBeforeItClosesItselfLeavesTheNextViewOpen) {
+  continueIn(2, {2}, {1});
+  open("Clip1.m2");
+  drag("PAN_MC.CONT_MC.md1", "Clip1.m2.m2_1.hitMc");
+  frames(5);
+  ASSERT_EQ(at("Clip1.m2.m2_1")->currentLabel(), "a3");
+  click("DownBtn");
+  EXPECT_EQ(hit(4), 1);  // recorded as the view closed
+  frames(1);
+  open("Clip1.m3");  // another view, opened before the first one's delay has ended
+  ASSERT_EQ(field("GME_TOPCOUNT"), 3);
+  wait(400);
+  EXPECT_EQ(field("GME_TOPCOUNT"), 3);  // the delay belonged to the view that was closed
+}
+
 // The steps under way by the fate of their anchors.
 TEST(StepsUnderWay, AStepEndsOnceEitherAtItsEndOrWhenItsAnchorIsLeft) {
   std::unique_ptr<Library> library = TestLevel_library();
