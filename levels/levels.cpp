@@ -18,16 +18,17 @@ constexpr int kLevels = 3;
 struct LevelFile {
   LevelTables tables;
   Json scripts;
+  LevelScripts parsed;  // the scripts as the interpreter reads them
 };
 
 LevelFile loadLevel(int level, const std::string& file) {
   try {
     Json data = LevelFile_read(file);
-    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object())};
+    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object()), {}};
     if (out.tables.level != level)
       throw LevelDataError(file + ": holds level " + std::to_string(out.tables.level) +
                            ", used for level " + std::to_string(level));
-    LevelScripts_load(out.scripts, file);
+    out.parsed = LevelScripts_load(out.scripts, file);
     return out;
   } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
     throw LevelDataError(file + ": " + e.what());
@@ -71,10 +72,10 @@ std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& l
   for (int n : levels) {
     std::string file = Levels_file(n, levelTables);
     if (file.empty()) continue;
-    LevelTables tables = loadLevel(n, file).tables;
+    LevelFile loaded = loadLevel(n, file);
     std::string s = std::to_string(n);
-    std::vector<ContentNeed> level =
-        Engine_contentNeeds(tables, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
+    std::vector<ContentNeed> level = Engine_contentNeeds(
+        loaded.tables, loaded.parsed, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
     needs.insert(needs.end(), level.begin(), level.end());
   }
   return needs;
