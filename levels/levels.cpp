@@ -1,7 +1,8 @@
 #include "levels/levels.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
+#include <iterator>
 
 #include "engine/content_needs.h"
 #include "engine/interpreter/script_data.h"
@@ -11,7 +12,6 @@
 namespace escape {
 
 namespace {
-constexpr int kLevels = 3;
 
 // The level file of level n read whole: its tables, and its scripts checked as the interpreter
 // reads them. Throws LevelDataError naming the file, also for a value of an unexpected type.
@@ -44,6 +44,20 @@ std::string Levels_file(int level, const std::map<int, std::string>& levelTables
   return std::filesystem::is_regular_file(file) ? file.string() : "";
 }
 
+std::vector<RoomSettings> Levels_rooms(const std::map<int, std::string>& levelTables) {
+  int last = 0;
+  while (!Levels_file(last + 1, {}).empty()) ++last;
+  if (!levelTables.empty()) last = std::max(last, levelTables.rbegin()->first);
+  std::vector<RoomSettings> rooms;
+  for (int n = 1; n <= last; ++n) {
+    if (n <= static_cast<int>(std::size(settings::kRooms)))
+      rooms.push_back({settings::kRooms[n - 1].walkthrough, settings::kRooms[n - 1].unlockFlag});
+    else
+      rooms.push_back({"", "LevelAdShow" + std::to_string(n)});
+  }
+  return rooms;
+}
+
 ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) {
   return [levelTables](int level, ClipPtr levelClip,
                        ShellPort& shell) -> std::unique_ptr<LevelController> {
@@ -66,10 +80,8 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
 
 std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& levelTables) {
   std::vector<ContentNeed> needs;
-  std::set<int> levels;
-  for (int n = 1; n <= kLevels; ++n) levels.insert(n);
-  for (const auto& [n, file] : levelTables) levels.insert(n);
-  for (int n : levels) {
+  int rooms = static_cast<int>(Levels_rooms(levelTables).size());
+  for (int n = 1; n <= rooms; ++n) {
     std::string file = Levels_file(n, levelTables);
     if (file.empty()) continue;
     LevelFile loaded = loadLevel(n, file);
