@@ -45,6 +45,10 @@ inline constexpr const char* kStartPage = "PLAYPAGE";
 inline constexpr const char* kFinalPage = "FinalPage";
 inline constexpr const char* kWindowEmpty = "empty";
 inline constexpr const char* kSolveLabel = "a3";  // a solved puzzle's view plays from here
+// labels of the shell's level-complete clips (`ShellPort::ADSCLIP`, `ADS_SUBCLIP`) that a level
+// drives: both rest on the first and run the sequence from the second
+inline constexpr const char* kSequenceRest = "a1";
+inline constexpr const char* kSequenceRun = "a2";
 
 // Prefixes (and the suffix of a pick-up) of the numbered names.
 inline constexpr const char* kIconPrefix = "md";

@@ -160,7 +160,7 @@ void LevelEngine::FINAL_PAGE_FUN() {
   EnabledFunc();
   GAME_RESET_FUN();
   if (ClipPtr seq = shell_.ADSCLIP()) {
-    seq->stopAt("a1");
+    seq->stopAt(engine_clip::kSequenceRest);
     seq->setVisible(true);
   }
   st.TIMECNT = tables_.TIMECNT;

@@ -143,8 +143,8 @@ void Runner::adSequence() {
   ClipPtr seq = shell.ADSCLIP();
   if (!seq) return;
   seq->setVisible(true);
-  seq->stopAt("a2");  // its script prepares the sequence clip `ins`
-  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom("a2");
+  seq->stopAt(engine_clip::kSequenceRun);  // its script prepares the sequence clip `ins`
+  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom(engine_clip::kSequenceRun);
 }
 
 void Runner::finalPage() {
