@@ -1,6 +1,9 @@
 # Writes the fourth room's files into OUT: the shell's symbols for four rooms (gen_shell.py), the
 # engine's test room as room 4 (its content with the level clip named Level4) and its level file
 # as level 4 with the store "battle4".
+if(NOT PYTHON)
+  message(FATAL_ERROR "python3 is needed to run assets/tools/gen_shell.py")
+endif()
 execute_process(COMMAND ${PYTHON} ${SOURCE}/assets/tools/gen_shell.py --rooms 4 --out ${OUT}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
