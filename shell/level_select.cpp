@@ -52,8 +52,8 @@ void MainClass::Ad_Show_Func() {
 
 void MainClass::Yes_Tween() {
   // While a rewarded video has ended and its close is not yet reported, Yes opens nothing.
-  if (screen() == "a4" && !flags_.LevelAdShow && !roomOpen(flags_.LEVEL_NUM) &&
-      hasRoom(flags_.LEVEL_NUM)) {
+  if (screen() == "a4" && !flags_.LevelAdShow && hasRoom(flags_.LEVEL_NUM) &&
+      !roomOpen(flags_.LEVEL_NUM)) {
     flags_.unlocked.insert(rooms_[static_cast<size_t>(flags_.LEVEL_NUM - 1)].unlockFlag);
     showPendingReward();
   }
