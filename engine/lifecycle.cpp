@@ -14,14 +14,14 @@ void setText(const ClipPtr& field, int value) {
 }  // namespace
 
 void LevelEngine::CLIP_PROCESS_FUN() {
-  GAME_LEVEL->setFrameScript("PLAYPAGE", guard([this] { CLIP_PLAY_FUN(); }));
+  GAME_LEVEL->setFrameScript(engine_clip::kStartPage, guard([this] { CLIP_PLAY_FUN(); }));
   for (int k = 1; k <= tables_.sceneCount(); ++k)
-    GAME_LEVEL->setFrameScript("a" + std::to_string(k), guard([this, k] { CLIP_FUN(k); }));
-  GAME_LEVEL->setFrameScript("FinalPage", guard([this] { FINAL_PAGE_FUN(); }));
+    GAME_LEVEL->setFrameScript(engine_clip::Label_name(k), guard([this, k] { CLIP_FUN(k); }));
+  GAME_LEVEL->setFrameScript(engine_clip::kFinalPage, guard([this] { FINAL_PAGE_FUN(); }));
 }
 
 void LevelEngine::CLIP_PLAY_FUN() {
-  GAME_LEVEL->stopAt("PLAYPAGE");
+  GAME_LEVEL->stopAt(engine_clip::kStartPage);
   bool record = LOAD_FUN();
   ClipPtr load = part(engine_clip::kLoad);
   if (record && !st.GameComplete) {
@@ -42,7 +42,7 @@ void LevelEngine::Play_level_Fun() {
   unbutton(part(engine_clip::kPlay), "Play_level_Fun");
   savedGame_.clear();
   GAME_RESET_FUN();
-  GAME_LEVEL->stopAt("a1");
+  GAME_LEVEL->stopAt(engine_clip::Label_name(1));
   INIT_FUN();
   OBJECT_PROC_FUN();
 }
@@ -63,7 +63,7 @@ void LevelEngine::INIT_FUN() {
   show(part(engine_clip::kWatch), false);
   show(part(engine_clip::kHomeDialog), false);
   show(part(engine_clip::kPopUp), false);
-  if (ClipPtr window = part(engine_clip::kWindow)) window->stopAt("empty");
+  if (ClipPtr window = part(engine_clip::kWindow)) window->stopAt(engine_clip::kWindowEmpty);
   st.GME_STARTED = true;
   for (Arrow a : kArrows) arrow(a) = part(Arrow_name(a));
   IN_WIN_PAN_FUN();
@@ -170,12 +170,12 @@ void LevelEngine::REMOVE_LIST() {
 
 void LevelEngine::FINAL_PAGE_FUN() {
   escapeHeld_ = false;
-  GAME_LEVEL->stopAt("FinalPage");
+  GAME_LEVEL->stopAt(engine_clip::kFinalPage);
   setText(part(engine_clip::kTotal), st.Score);
   EnabledFunc();
   GAME_RESET_FUN();
   if (ClipPtr seq = shell_.ADSCLIP()) {
-    seq->stopAt("a1");
+    seq->stopAt(engine_clip::kSequenceRest);
     seq->setVisible(true);
   }
   st.TIMECNT = tables_.TIMECNT;
@@ -190,7 +190,7 @@ void LevelEngine::AGAINBTN_FUN() {
   savedGame_.clear();
   stopTimer(gid);
   stopSounds();
-  GAME_LEVEL->stopAt("PLAYPAGE");
+  GAME_LEVEL->stopAt(engine_clip::kStartPage);
 }
 
 void LevelEngine::NextLevelFun() {

@@ -1,7 +1,9 @@
 // The order puzzle (`Z<n>_ORDER_CLICK`): buttons c1..c<M> clicked in the answer's order, with
 // its glow, mark and rotating variants.
 #include <cctype>
+#include <cstring>
 
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
 
 namespace escape {
@@ -16,7 +18,8 @@ std::string orderKey(int n) {
 // The button number in a button's name ("c2" -> 2), as the rotating variant reads it.
 int numberInName(const std::string& name) {
   int v = 0;
-  for (size_t i = 1; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+  for (size_t i = std::strlen(engine_clip::kButtonPrefix);
+       i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
     v = v * 10 + (name[i] - '0');
   return v;
 }
@@ -30,7 +33,7 @@ void Runner::armOrder(int n, const Holder& h) {
   ClipPtr view = resolve(h);
   if (!view) return;
   for (int k = 1; k <= p.buttons; ++k) {
-    ClipPtr b = need(view, "c" + std::to_string(k));
+    ClipPtr b = need(view, engine_clip::Button_name(k));
     if (!b) continue;
     b->stop();
     b->setValue("num", k);
@@ -45,7 +48,7 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
   const OrderPuzzle& p = scripts_.orders.at(n);
   OrderState& st = orders_[n];
   ClipPtr view = resolve(h);
-  ClipPtr b = need(view, "c" + std::to_string(k));
+  ClipPtr b = need(view, engine_clip::Button_name(k));
   if (!b) return;
 
   st.clip = b;
@@ -58,7 +61,7 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
     b->setGlow(Glow{});
   }
   if (p.variant == OrderPuzzle::Variant::Rotating)
-    if (ClipPtr part = need(view, "Tree"))
+    if (ClipPtr part = need(view, engine_clip::kTurningPart))
       turnPart(n, part, numberInName(b->name()) == 1 ? -360 : 360);
 
   ++st.clicks;

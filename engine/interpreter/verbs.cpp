@@ -1,5 +1,7 @@
 // The steps of a row, run in order on the table's clip.
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
+#include "engine/level_tables.h"
 
 namespace escape {
 
@@ -99,13 +101,13 @@ bool Runner::step(const Step& s, const Holder& h) {
 }
 
 void Runner::armClick(const Step& s, const Holder& h) {
-  ClipPtr mc = need(resolve(h), "clickmc");
+  ClipPtr mc = need(resolve(h), engine_clip::kClickArea);
   if (!mc) return;
   mc->setHandCursor(true);
   mc->on(PointerKind::Click, s.name, clickAction([this, action = &s, h] {
            trace(action->name);
            if (ClipPtr clip = resolve(h))
-             if (ClipPtr self = clip->child("clickmc")) {
+             if (ClipPtr self = clip->child(engine_clip::kClickArea)) {
                self->setHandCursor(false);
                self->off(PointerKind::Click, action->name);
              }
@@ -128,8 +130,8 @@ void Runner::escape(int flag) {
   host_.setHitFlag(flag);
   host_.DisabledFunc();
   if (ClipPtr level = host_.levelClip())
-    for (const char* arrow : {"RightBtn", "LeftBtn"})
-      if (ClipPtr b = need(level, arrow)) b->setVisible(false);
+    for (Arrow arrow : {Arrow::Right, Arrow::Left})
+      if (ClipPtr b = need(level, Arrow_name(arrow))) b->setVisible(false);
   host_.shell().flags().LevelCompletbg = true;
   // A view that closes by itself runs the scene script again, which would show the arrows and
   // could release the lock: the engine holds both until the final page.
@@ -141,14 +143,14 @@ void Runner::adSequence() {
   ClipPtr seq = shell.ADSCLIP();
   if (!seq) return;
   seq->setVisible(true);
-  seq->stopAt("a2");  // its script prepares the sequence clip `ins`
-  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom("a2");
+  seq->stopAt(engine_clip::kSequenceRun);  // its script prepares the sequence clip `ins`
+  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom(engine_clip::kSequenceRun);
 }
 
 void Runner::finalPage() {
   host_.EnabledFunc();
   host_.REMOVE_LIST();
-  if (ClipPtr level = host_.levelClip()) level->stopAt("FinalPage");
+  if (ClipPtr level = host_.levelClip()) level->stopAt(engine_clip::kFinalPage);
 }
 
 PointerHandler Runner::clickAction(std::function<void()> fn) {

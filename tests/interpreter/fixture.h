@@ -20,9 +20,11 @@
 
 namespace escape::test {
 
-class FakeShell : public ShellPort {
+// The shell side of the interpreter's room: flags and the input lock on its root, the sequence
+// clips of that root, and nothing of the platform.
+class ScriptShell : public ShellPort {
  public:
-  FakeShell(Stage& stage, ClipPtr root) : stage_(stage), root_(std::move(root)) {}
+  ScriptShell(Stage& stage, ClipPtr root) : stage_(stage), root_(std::move(root)) {}
   ShellFlags& flags() override { return flags_; }
   Stage& stage() override { return stage_; }
   Platform& platform() override { throw std::logic_error("the interpreter needs no platform"); }
@@ -49,7 +51,7 @@ class FakeShell : public ShellPort {
 // engine reduced to what the scripts rely on.
 class FakeHost : public ScriptHost {
  public:
-  FakeHost(Stage& stage, ClipPtr level, FakeShell& shell)
+  FakeHost(Stage& stage, ClipPtr level, ScriptShell& shell)
       : stage_(stage), level_(std::move(level)), shell_(shell) {}
 
   int hitFlag(int h) const override { return hits.count(h) ? hits.at(h) : 0; }
@@ -157,7 +159,7 @@ class FakeHost : public ScriptHost {
  private:
   Stage& stage_;
   ClipPtr level_;
-  FakeShell& shell_;
+  ScriptShell& shell_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -193,7 +195,7 @@ class Room : public ::testing::Test {
   Library lib;
   std::unique_ptr<Stage> stage;
   ClipPtr root, level, scene;
-  std::unique_ptr<FakeShell> shell;
+  std::unique_ptr<ScriptShell> shell;
   std::unique_ptr<FakeHost> host;
   std::unique_ptr<ScriptRunner> runner;
   std::vector<std::string> trace;
