@@ -14,7 +14,7 @@ namespace {
 using SaveRecord = EngineTest;
 
 RecordShape testShape() {
-  return {"SAME_HIT_ARR", 3, 9, 16, 23, 15, {{1, 4}, {6, 9}, {11, 14}}};
+  return SaveRecord_shape(LevelTables_load(TestLevel_file(), "testlevel.json"));
 }
 
 TEST_F(SaveRecord, ASaveWritesTheSeventeenKeysWithTablesWhole) {

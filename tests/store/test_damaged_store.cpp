@@ -2,13 +2,17 @@
 // moves the file aside and starts with empty stores (warning of both paths), or, once open, makes
 // writes fail with an error the game can survive; only a data directory that cannot be written
 // stops the start. Nothing written before a kill is lost when the -wal file goes.
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,25 +44,6 @@ fs::path AsideFile(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().starts_with("stores.db.damaged-")) return e.path();
   return {};
-}
-
-// File modes do not hold back root, so a test of them runs its body as an unprivileged user: in a
-// child process when the suite runs as root (as it does in CI), in place otherwise. The child's
-// failures are printed as they happen and fail the test through its exit status.
-void AsUnprivilegedUser(const std::function<void()>& body) {
-  if (geteuid() != 0) return body();
-  const uid_t nobody = 65534;
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0) << "fork failed";
-  if (pid == 0) {
-    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-    body();
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged run ended by a signal";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (2: could not drop privileges)";
 }
 
 TEST(DamagedStore, AFileThatCannotBeUsedIsMovedAsideAndPlayStartsWithNoSaves) {
@@ -175,51 +160,186 @@ TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
   EXPECT_EQ(reopened.open("battle2").size(), 0);
 }
 
-TEST(DamagedStore, AReadOnlyFileIsReadAndRefusesSaves) {
-  AsUnprivilegedUser([] {
-    TempDir dir;
-    SavedDir(dir.path());
-    fs::permissions(dir.path() / "stores.db", fs::perms::owner_read | fs::perms::group_read);
-    SqliteStores stores(dir.path().string());
-    LocalStore& store = stores.open("battle1");
-    EXPECT_EQ(store.all(), kRecord);
-    EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
-    EXPECT_TRUE(AsideFile(dir.path()).empty());
-  });
+// A store trouble that is not damage: how it is made and undone, and where the stores are opened.
+struct Trouble {
+  const char* name;
+  std::function<void(const fs::path& dir)> apply;
+  std::function<void(const fs::path& dir)> undo;
+  enum Run { Here, Unprivileged, DiskFull };
+  Run made = Here;       // where the records are written and the trouble made
+  Run opened = Here;     // where the stores are opened
+  bool readable = true;  // the records can still be read, from the copy in memory
+};
+
+// The data directory below the test's directory; made, or troubled, by each case.
+fs::path DataDir(const fs::path& top) {
+  return top / "data";
 }
 
-// Opening the stores in `dataDir` fails with a message that says the directory cannot be written.
-void ExpectStartRefused(const fs::path& dataDir) {
-  try {
-    SqliteStores stores(dataDir.string());
-    ADD_FAILURE() << "opened";
-  } catch (const std::runtime_error& e) {
-    const std::string m = e.what();
-    EXPECT_NE(m.find(dataDir.string() + " cannot be written"), std::string::npos) << m;
+sqlite3* gOtherProgram = nullptr;  // the locking connection of the first case
+
+const Trouble kTroubles[] = {
+    {"locked by another program",
+     [](const fs::path& dir) {
+       // Held across the opening: a connection that keeps the file locked for itself.
+       ASSERT_EQ(sqlite3_open((dir / "stores.db").c_str(), &gOtherProgram), SQLITE_OK);
+       ASSERT_EQ(sqlite3_exec(gOtherProgram,
+                              "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                              " UPDATE entries SET value = value;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+     },
+     [](const fs::path&) {
+       sqlite3_close(gOtherProgram);
+       gOtherProgram = nullptr;
+     }},
+    {"unreadable", [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::none); },
+     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_all); },
+     Trouble::Unprivileged, Trouble::Here, false},
+    {"a FIFO for its -shm",
+     [](const fs::path& dir) { mkfifo((dir / "stores.db-shm").c_str(), 0600); },
+     [](const fs::path& dir) { fs::remove(dir / "stores.db-shm"); }},
+    {"a directory for its -wal",
+     [](const fs::path& dir) { fs::create_directory(dir / "stores.db-wal"); },
+     [](const fs::path& dir) { fs::remove(dir / "stores.db-wal"); }},
+    {"a -wal of root's that only root can write",
+     [](const fs::path& dir) {
+       // The player's directory and file, root's -wal (when the suite runs as root).
+       for (const fs::path& p : {dir.parent_path(), dir, dir / "stores.db"})
+         if (geteuid() == 0) {
+           ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
+         }
+       WriteFile(dir / "stores.db-wal", "");
+       fs::permissions(dir / "stores.db-wal", fs::perms::owner_read | fs::perms::others_read);
+     },
+     [](const fs::path& dir) { fs::remove(dir / "stores.db-wal"); }, Trouble::Here,
+     Trouble::Unprivileged},
+    {"a read-only file",
+     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_read); },
+     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_all); },
+     Trouble::Unprivileged, Trouble::Here},
+    {"a read-only data directory",
+     [](const fs::path& dir) {
+       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }, Trouble::Unprivileged,
+     Trouble::Here},
+    {"a full disk", [](const fs::path&) {}, [](const fs::path&) {}, Trouble::Here,
+     Trouble::DiskFull},
+    {"a symlink loop for its name",
+     [](const fs::path& dir) {
+       fs::rename(dir / "stores.db", dir / "kept.db");
+       fs::create_symlink("stores.db", dir / "stores.db");
+     },
+     [](const fs::path& dir) {
+       fs::remove(dir / "stores.db");
+       fs::rename(dir / "kept.db", dir / "stores.db");
+     },
+     Trouble::Here, Trouble::Here, false},
+    {"a file for the data path",
+     [](const fs::path& dir) {
+       fs::rename(dir, dir.string() + ".kept");
+       WriteFile(dir, "plain file");
+     },
+     [](const fs::path& dir) {
+       EXPECT_EQ(ReadFile(dir), "plain file");
+       fs::remove(dir);
+       fs::rename(dir.string() + ".kept", dir);
+     },
+     Trouble::Here, Trouble::Here, false},
+};
+
+const Record kRooms[] = {kRecord, {{"Score", 7}}, {{"TIMECNT", 12}}};
+
+// Runs `body` where the trouble needs it: here, as an unprivileged user, or where no file can
+// grow (the limit on file size fails every write past it, as a full disk does).
+void RunFor(Trouble::Run run, const std::function<void()>& body) {
+  if (run == Trouble::Unprivileged) return AsUnprivilegedUser(body);
+
+  if (run == Trouble::Here) return body();
+  InChild(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        return setrlimit(RLIMIT_FSIZE, &none) == 0;
+      },
+      body);
+}
+
+TEST(DamagedStore, TroubleThatIsNotDamageKeepsTheFileAndEveryRecordAndSaysProgressIsNotKept) {
+  for (const Trouble& t : kTroubles) {
+    SCOPED_TRACE(t.name);
+    RunFor(t.made, [&] {
+      TempDir top;
+      const fs::path dir = DataDir(top.path());
+      {
+        SqliteStores stores(dir.string());
+        for (int room = 1; room <= 3; ++room)
+          stores.open("battle" + std::to_string(room)).writeRecord(kRooms[room - 1]);
+      }
+      const std::string before = ReadFile(dir / "stores.db");
+      t.apply(dir);
+      RunFor(t.opened, [&] {
+        testing::internal::CaptureStderr();
+        SqliteStores stores(dir.string());
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(stores.trouble()) << "the file was used";
+        EXPECT_EQ(err.find("moved"), std::string::npos) << err;
+        LocalStore& one = stores.open("battle1");
+        EXPECT_EQ(one.all(), t.readable ? kRecord : Record{});
+        one.writeRecord({{"Score", 1}});  // play goes on, the save kept in memory
+        EXPECT_EQ(one.all(), (Record{{"Score", 1}}));
+      });
+      t.undo(dir);
+      EXPECT_TRUE(AsideFile(dir).empty()) << "a file was moved aside";
+      EXPECT_TRUE(ReadFile(dir / "stores.db") == before) << "the file was changed";
+      SqliteStores after(dir.string());
+      EXPECT_FALSE(after.trouble()) << *after.trouble();
+      for (int room = 1; room <= 3; ++room)
+        EXPECT_EQ(after.open("battle" + std::to_string(room)).all(), kRooms[room - 1]) << room;
+    });
   }
 }
 
-TEST(DamagedStore, ADataDirectoryThatCannotBeWrittenStopsTheStartSayingSo) {
+TEST(DamagedStore, ASaveAfterTheDataDirectoryIsDeletedFailsInsteadOfGoingNowhere) {
+  TempDir top;
+  const fs::path dir = DataDir(top.path());
+  SqliteStores stores(dir.string());
+  LocalStore& store = stores.open("battle1");
+  store.writeRecord(kRecord);
+  fs::remove_all(dir);
+  EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
+  EXPECT_THROW(store.clear(), std::runtime_error);
+}
+
+TEST(DamagedStore, AKeyHeldTwiceBySomeOtherTableIsSaidSo) {
   TempDir dir;
-  std::vector<std::pair<const char*, fs::path>> cases;
-  const fs::path file = dir.path() / "a-file";
-  WriteFile(file, "plain file");
-  cases.emplace_back("a file", file);
-  cases.emplace_back("below a file", file / "data");
-  for (const auto& [what, dataDir] : cases) {
-    SCOPED_TRACE(what);
-    ExpectStartRefused(dataDir);
+  RunSql(dir / "stores.db",
+         "CREATE TABLE entries(store TEXT, key TEXT, value TEXT);"
+         "INSERT INTO entries VALUES ('battle1', 'Score', '1'), ('battle1', 'Score', '2');");
+  SqliteStores stores(dir.path().string());
+  try {
+    stores.open("battle1").all();
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Score\" of store \"battle1\" is held twice"),
+              std::string::npos)
+        << e.what();
   }
-  EXPECT_EQ(ReadFile(file), "plain file");
-  AsUnprivilegedUser([] {
-    SCOPED_TRACE("a read-only directory");
-    TempDir parent;
-    const fs::path locked = parent.path() / "locked";
-    SavedDir(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    ExpectStartRefused(locked);
-    fs::permissions(locked, fs::perms::owner_all);
-  });
+}
+
+TEST(DamagedStore, TheMoveAsideWarningIsOneLineQuotingTheFaultShortly) {
+  TempDir dir;
+  SavedDir(dir.path());
+  std::string bytes = ReadFile(dir / "stores.db");
+  bytes.replace(4096, 4096, std::string(4096, '\x5a'));
+  WriteFile(dir / "stores.db", bytes);
+  testing::internal::CaptureStderr();
+  SqliteStores stores(dir.path().string());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.find("not an error"), std::string::npos) << err;
+  EXPECT_LT(err.size(), 400u) << err;
 }
 
 }  // namespace
