@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
@@ -114,6 +115,31 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
          r["GME_TOPCOUNT"] = 2;
        }},
       {"a table that is not a list", [](auto& r) { r["COMPLETE_ARR"] = Json::object(); }},
+      // Outside the range play gives each key.
+      {"a score past the highest", [](auto& r) { r["Score"] = INT_MAX; }},
+      {"a negative score", [](auto& r) { r["Score"] = -7; }},
+      {"a countdown at 0", [](auto& r) { r["TIMECNT"] = 0; }},
+      {"a countdown of -1", [](auto& r) { r["TIMECNT"] = -1; }},
+      {"a countdown of INT_MIN", [](auto& r) { r["TIMECNT"] = INT_MIN; }},
+      {"a countdown past its start", [](auto& r) { r["TIMECNT"] = 1000000; }},
+      {"an arrow of 2", [](auto& r) { r["GME_BTNARR"][3][1] = 2; }},
+      {"an arrow of -1", [](auto& r) { r["GME_BTNARR"][2][4] = -1; }},
+      {"a same count play never makes", [](auto& r) { r["SameCount"] = 3; }},
+      {"a same-hit flag play never sets", [](auto& r) { r["SAME_HIT_ARR"] = true; }},
+      {"a final key play never sets", [](auto& r) { r["GME_FINKEY"] = true; }},
+      {"a criteria flag play never sets", [](auto& r) { r["ZOOM_COMPLETE_ARR"][9][1] = 1; }},
+      {"a criteria row of another length", [](auto& r) { r["ZOOM_COMPLETE_ARR"][9].push_back(0); }},
+      {"a negative spot index", [](auto& r) { r["GME_ID"] = -1; }},
+      {"every spot complete",
+       [](auto& r) {
+         for (size_t n = 1; n < r["COMPLETE_ARR"].size(); ++n) r["COMPLETE_ARR"][n] = 1;
+       }},
+      {"a spot complete with half its criteria",
+       [](auto& r) {
+         r["HIT_ID_ARR"][3] = 1;
+         r["COMPLETE_ARR"][2] = 1;  // spot 2 completes on hits 3 and 16
+       }},
+      {"a spot that never completes complete", [](auto& r) { r["COMPLETE_ARR"][5] = 1; }},
   };
   std::map<std::string, Json> good = recordOf([](LevelState&) {});
   for (const Damage& d : damages) {
@@ -131,6 +157,27 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
   std::string fault;
   EXPECT_FALSE(SaveRecord_read(unreadable, testShape(), fault));
   EXPECT_NE(fault.find("cannot be read"), std::string::npos) << fault;
+}
+
+TEST_F(SaveRecord, TheEdgesOfEachRangeAreRecordsPlayCanWrite) {
+  for (auto edit : std::vector<std::function<void(LevelState&)>>{
+           [](LevelState& s) { s.Score = kScoreMax; }, [](LevelState& s) { s.TIMECNT = 1; },
+           [](LevelState& s) { s.TIMECNT = 480; },
+           [](LevelState& s) {
+             s.HIT_ID_ARR[3] = s.HIT_ID_ARR[16] = 1;
+             s.COMPLETE_ARR[2] = 1;  // spot 2 completes on hits 3 and 16
+           }}) {
+    MemoryStore m;
+    m.data = recordOf(edit);
+    std::string fault;
+    EXPECT_TRUE(SaveRecord_read(m, testShape(), fault)) << fault;
+  }
+}
+
+TEST_F(SaveRecord, TheScoreStopsAtItsHighestInsteadOfOverflowing) {
+  continueWith([](LevelState& s) { s.Score = kScoreMax - 10; });
+  wait(3000);
+  EXPECT_EQ(field("Score"), kScoreMax - 3);  // one tick added, the next two would pass it
 }
 
 TEST_F(SaveRecord, AnEmptyStoreHoldsNoRecordAndNeedsNoWarning) {
