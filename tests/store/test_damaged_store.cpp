@@ -20,14 +20,10 @@
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "tests/store/store_files.h"
+#include "tests/store/store_troubles.h"
 
 namespace escape::test {
 namespace {
-
-namespace fs = std::filesystem;
-using Record = std::map<std::string, Json>;
-
-const Record kRecord = {{"Score", 140}, {"HIT_ID_ARR", {"", 0, 1, 1, 0}}};
 
 // A data directory holding a stores file with kRecord in "battle1".
 void SavedDir(const fs::path& dir) {
@@ -38,12 +34,6 @@ void SavedDir(const fs::path& dir) {
 // A list nested `depth` deep.
 std::string Nested(int depth) {
   return std::string(depth, '[') + std::string(depth, ']');
-}
-
-fs::path AsideFile(const fs::path& dir) {
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().starts_with("stores.db.damaged-")) return e.path();
-  return {};
 }
 
 TEST(DamagedStore, AFileThatCannotBeUsedIsMovedAsideAndPlayStartsWithNoSaves) {
@@ -160,143 +150,19 @@ TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
   EXPECT_EQ(reopened.open("battle2").size(), 0);
 }
 
-// A store trouble that is not damage: how it is made and undone, and where the stores are opened.
-struct Trouble {
-  const char* name;
-  std::function<void(const fs::path& dir)> apply;
-  std::function<void(const fs::path& dir)> undo;
-  enum Run { Here, Unprivileged, DiskFull };
-  Run made = Here;       // where the records are written and the trouble made
-  Run opened = Here;     // where the stores are opened
-  bool readable = true;  // the records can still be read, from the copy in memory
-};
-
-// The data directory below the test's directory; made, or troubled, by each case.
-fs::path DataDir(const fs::path& top) {
-  return top / "data";
-}
-
-sqlite3* gOtherProgram = nullptr;  // the locking connection of the first case
-
-const Trouble kTroubles[] = {
-    {"locked by another program",
-     [](const fs::path& dir) {
-       // Held across the opening: a connection that keeps the file locked for itself.
-       ASSERT_EQ(sqlite3_open((dir / "stores.db").c_str(), &gOtherProgram), SQLITE_OK);
-       ASSERT_EQ(sqlite3_exec(gOtherProgram,
-                              "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                              " UPDATE entries SET value = value;",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-     },
-     [](const fs::path&) {
-       sqlite3_close(gOtherProgram);
-       gOtherProgram = nullptr;
-     }},
-    {"unreadable", [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::none); },
-     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_all); },
-     Trouble::Unprivileged, Trouble::Here, false},
-    {"a FIFO for its -shm",
-     [](const fs::path& dir) { mkfifo((dir / "stores.db-shm").c_str(), 0600); },
-     [](const fs::path& dir) { fs::remove(dir / "stores.db-shm"); }},
-    {"a directory for its -wal",
-     [](const fs::path& dir) { fs::create_directory(dir / "stores.db-wal"); },
-     [](const fs::path& dir) { fs::remove(dir / "stores.db-wal"); }},
-    {"a -wal of root's that only root can write",
-     [](const fs::path& dir) {
-       // The player's directory and file, root's -wal (when the suite runs as root).
-       for (const fs::path& p : {dir.parent_path(), dir, dir / "stores.db"})
-         if (geteuid() == 0) {
-           ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
-         }
-       WriteFile(dir / "stores.db-wal", "");
-       fs::permissions(dir / "stores.db-wal", fs::perms::owner_read | fs::perms::others_read);
-     },
-     [](const fs::path& dir) { fs::remove(dir / "stores.db-wal"); }, Trouble::Here,
-     Trouble::Unprivileged},
-    {"a read-only file",
-     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_read); },
-     [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_all); },
-     Trouble::Unprivileged, Trouble::Here},
-    {"a read-only data directory",
-     [](const fs::path& dir) {
-       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-     },
-     [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }, Trouble::Unprivileged,
-     Trouble::Here},
-    {"a full disk", [](const fs::path&) {}, [](const fs::path&) {}, Trouble::Here,
-     Trouble::DiskFull},
-    {"a symlink loop for its name",
-     [](const fs::path& dir) {
-       fs::rename(dir / "stores.db", dir / "kept.db");
-       fs::create_symlink("stores.db", dir / "stores.db");
-     },
-     [](const fs::path& dir) {
-       fs::remove(dir / "stores.db");
-       fs::rename(dir / "kept.db", dir / "stores.db");
-     },
-     Trouble::Here, Trouble::Here, false},
-    {"a file for the data path",
-     [](const fs::path& dir) {
-       fs::rename(dir, dir.string() + ".kept");
-       WriteFile(dir, "plain file");
-     },
-     [](const fs::path& dir) {
-       EXPECT_EQ(ReadFile(dir), "plain file");
-       fs::remove(dir);
-       fs::rename(dir.string() + ".kept", dir);
-     },
-     Trouble::Here, Trouble::Here, false},
-};
-
-const Record kRooms[] = {kRecord, {{"Score", 7}}, {{"TIMECNT", 12}}};
-
-// Runs `body` where the trouble needs it: here, as an unprivileged user, or where no file can
-// grow (the limit on file size fails every write past it, as a full disk does).
-void RunFor(Trouble::Run run, const std::function<void()>& body) {
-  if (run == Trouble::Unprivileged) return AsUnprivilegedUser(body);
-
-  if (run == Trouble::Here) return body();
-  InChild(
-      [] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit none{0, 0};
-        return setrlimit(RLIMIT_FSIZE, &none) == 0;
-      },
-      body);
-}
-
 TEST(DamagedStore, TroubleThatIsNotDamageKeepsTheFileAndEveryRecordAndSaysProgressIsNotKept) {
   for (const Trouble& t : kTroubles) {
     SCOPED_TRACE(t.name);
-    RunFor(t.made, [&] {
-      TempDir top;
-      const fs::path dir = DataDir(top.path());
-      {
-        SqliteStores stores(dir.string());
-        for (int room = 1; room <= 3; ++room)
-          stores.open("battle" + std::to_string(room)).writeRecord(kRooms[room - 1]);
-      }
-      const std::string before = ReadFile(dir / "stores.db");
-      t.apply(dir);
-      RunFor(t.opened, [&] {
-        testing::internal::CaptureStderr();
-        SqliteStores stores(dir.string());
-        const std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(stores.trouble()) << "the file was used";
-        EXPECT_EQ(err.find("moved"), std::string::npos) << err;
-        LocalStore& one = stores.open("battle1");
-        EXPECT_EQ(one.all(), t.readable ? kRecord : Record{});
-        one.writeRecord({{"Score", 1}});  // play goes on, the save kept in memory
-        EXPECT_EQ(one.all(), (Record{{"Score", 1}}));
-      });
-      t.undo(dir);
-      EXPECT_TRUE(AsideFile(dir).empty()) << "a file was moved aside";
-      EXPECT_TRUE(ReadFile(dir / "stores.db") == before) << "the file was changed";
-      SqliteStores after(dir.string());
-      EXPECT_FALSE(after.trouble()) << *after.trouble();
-      for (int room = 1; room <= 3; ++room)
-        EXPECT_EQ(after.open("battle" + std::to_string(room)).all(), kRooms[room - 1]) << room;
+    WithTrouble(t, [&](const fs::path& dir) {
+      testing::internal::CaptureStderr();
+      SqliteStores stores(dir.string());
+      const std::string err = testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(stores.trouble()) << "the file was used";
+      EXPECT_EQ(err.find("moved"), std::string::npos) << err;
+      LocalStore& one = stores.open("battle1");
+      EXPECT_EQ(one.all(), t.readable ? kRecord : Record{});
+      one.writeRecord({{"Score", 1}});  // play goes on, the save kept in memory
+      EXPECT_EQ(one.all(), (Record{{"Score", 1}}));
     });
   }
 }
