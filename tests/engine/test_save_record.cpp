@@ -122,6 +122,7 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
       {"a countdown of -1", [](auto& r) { r["TIMECNT"] = -1; }},
       {"a countdown of INT_MIN", [](auto& r) { r["TIMECNT"] = INT_MIN; }},
       {"a countdown past its start", [](auto& r) { r["TIMECNT"] = 1000000; }},
+      {"a countdown one past its start", [](auto& r) { r["TIMECNT"] = 481; }},
       {"an arrow of 2", [](auto& r) { r["GME_BTNARR"][3][1] = 2; }},
       {"an arrow of -1", [](auto& r) { r["GME_BTNARR"][2][4] = -1; }},
       {"a same count play never makes", [](auto& r) { r["SameCount"] = 3; }},
@@ -178,6 +179,36 @@ TEST_F(SaveRecord, TheScoreStopsAtItsHighestInsteadOfOverflowing) {
   continueWith([](LevelState& s) { s.Score = kScoreMax - 10; });
   wait(3000);
   EXPECT_EQ(field("Score"), kScoreMax - 3);  // one tick added, the next two would pass it
+}
+
+// A room's save is kept in its own store only: a level file naming another's would overwrite it.
+TEST(SaveRecordStore, ALevelFileNamingAStoreNotItsOwnIsRefusedQuotingTheNameShortly) {
+  Json room2 = LevelFile_read(ESCAPE_SOURCE_DIR "/levels/level2/level2.json");
+  EXPECT_EQ(LevelTables_load(room2, "level2.json").store, "battle2");
+  for (const std::string& name :
+       {std::string("battle1"), std::string("battle22"), std::string(1 << 20, 'b')}) {
+    room2["store"] = name;
+    try {
+      LevelTables_load(room2, "level2.json");
+      ADD_FAILURE() << "loaded with " << name.substr(0, 20);
+    } catch (const LevelDataError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("\"store\" must be \"battle2\""), std::string::npos) << m;
+      EXPECT_LT(m.size(), 300u) << m.substr(0, 300);
+    }
+  }
+}
+
+TEST_F(SaveRecord, AWrongValueIsQuotedByAShortPrefixWithItsLength) {
+  for (const char* key : {"Score", "GME_STARTED", "SameCount"}) {
+    MemoryStore m;
+    m.data = recordOf([](LevelState&) {});
+    m.data[key] = std::string(10 << 20, 'x');
+    std::string fault;
+    EXPECT_FALSE(SaveRecord_read(m, testShape(), fault)) << key;
+    EXPECT_LT(fault.size(), 200u) << key;
+    EXPECT_NE(fault.find("(10485762 bytes)"), std::string::npos) << fault;  // with its quotes
+  }
 }
 
 TEST_F(SaveRecord, AnEmptyStoreHoldsNoRecordAndNeedsNoWarning) {
