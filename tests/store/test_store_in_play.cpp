@@ -3,7 +3,13 @@
 // not kept; a data directory deleted while playing makes the save fail on screen, not vanish.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/run_play.h"
+#include "engine/level_engine.h"
+#include "levels/levels.h"
+#include "shell/main_class.h"
 #include "tests/store/store_troubles.h"
 
 namespace escape::test {
@@ -63,6 +69,54 @@ TEST(StoreInPlay, ADataDirectoryDeletedWhilePlayingMakesTheSaveFailOnScreen) {
   EXPECT_NE(session.app().stage().notice().find("could not be saved"), std::string::npos)
       << session.app().stage().notice();
   EXPECT_NE(err.find("removed or replaced"), std::string::npos) << err;
+}
+
+// Holds one record for the reader.
+struct OneRecord : LocalStore {
+  Record data;
+  int size() override { return static_cast<int>(data.size()); }
+  std::optional<Json> get(const std::string& key) override {
+    auto it = data.find(key);
+    return it == data.end() ? std::nullopt : std::optional<Json>(it->second);
+  }
+  Record all() override { return data; }
+  void writeRecord(const Record& r) override { data = r; }
+  void clear() override { data.clear(); }
+};
+
+// The record checks refuse only what play cannot write: every state of every room's walkthrough,
+// saved after each step, reads back as a record.
+TEST(StoreInPlay, EveryRecordTheWalkthroughsWouldSaveIsAccepted) {
+  for (int room = 1; room <= 3; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const std::string file =
+        ESCAPE_SOURCE_DIR "/tests/scenarios/level" + std::to_string(room) + "/walkthrough.scn";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    run::Scenario scenario = run::Scenario_parse(text.str());
+    ASSERT_FALSE(scenario.error);
+    const std::string levelFile = Levels_file(room, {});
+    const RecordShape shape =
+        SaveRecord_shape(LevelTables_load(LevelFile_read(levelFile), levelFile));
+    TempDir dir;
+    run::Session session(Content(), {}, dir.path().string());
+    int checked = 0;
+    for (const run::Step& step : scenario.steps) {
+      std::ostringstream out, err;
+      ASSERT_EQ(run::Scenario_play(session, {step}, file, out, err), run::kPassed) << err.str();
+      const auto* level = dynamic_cast<const LevelEngine*>(session.app().shell().controller());
+      if (!level || !level->state().GME_STARTED) continue;
+      OneRecord store;
+      store.writeRecord(SaveRecord_write(level->state(), shape.sameHitKey));
+      std::string fault;
+      EXPECT_TRUE(SaveRecord_read(store, shape, fault))
+          << "after line " << step.line << ": " << fault;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+  }
 }
 
 }  // namespace
