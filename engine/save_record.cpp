@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/level_tables.h"
+#include "engine/use_rule.h"
 #include "platform/excerpt.h"
 
 namespace escape {
@@ -90,6 +91,22 @@ void checkPlayOrder(const LevelState& s, const RecordShape& shape) {
     if (!met)
       throw Damaged{"\"COMPLETE_ARR\" has spot " + std::to_string(n) +
                     " complete without what completes it"};
+  }
+  // An item with uses leaves the panel by one of them, or, holding things, once all are taken
+  // out; only the state tables use up an item without uses.
+  std::set<int> held(s.GME_ARRAY.begin(), s.GME_ARRAY.end());
+  for (size_t i = 1; i < shape.uses.size(); ++i) {
+    const ItemUses& uses = shape.uses[i];
+    if (uses.hits.empty() || !s.OBJECTTAKE_ARR[i] || held.count(static_cast<int>(i))) continue;
+    bool used = false;
+    for (int h : uses.hits) used = used || flagSet(s, {FlagRef::Kind::Hit, h});
+    if (!uses.holds.empty()) {
+      bool emptied = true;
+      for (int item : uses.holds) emptied = emptied && flagSet(s, {FlagRef::Kind::Taken, item});
+      used = used || emptied;
+    }
+    if (!used)
+      throw Damaged{"item " + std::to_string(i) + " was taken and is gone, but was never used"};
   }
 }
 
@@ -255,6 +272,17 @@ RecordShape SaveRecord_shape(const LevelTables& t) {
                     {},
                     {}};
   shape.criteria.assign(t.ZOOM_COMPLETE_ARR.begin(), t.ZOOM_COMPLETE_ARR.end());
+  shape.uses.assign(t.OBJECT_PROC_ARR.size(), {});
+  for (size_t i = 1; i < t.OBJECT_PROC_ARR.size(); ++i)
+    for (const UseTarget& target : UseRule_decode(t.OBJECT_PROC_ARR[i]).targets)
+      shape.uses[i].hits.push_back(target.hit);
+  for (size_t k = 1; k < t.GME_IN_WIN_ARR.size() && k < t.GME_IN_WIN_OBJ_ARR.size(); ++k) {
+    const size_t item = static_cast<size_t>(t.GME_IN_WIN_ARR[k]);
+    const CloseUpContents& c = t.GME_IN_WIN_OBJ_ARR[k];
+    for (size_t j = 0; j < c.kinds.size() && j < c.contents.size(); ++j)
+      if (c.kinds[j] == 0 && item < shape.uses.size())
+        shape.uses[item].holds.push_back(c.contents[j]);
+  }
   for (const SceneTable& scene : t.scenes) shape.zoomRanges.emplace_back(scene.first, scene.last);
   return shape;
 }

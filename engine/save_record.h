@@ -5,7 +5,8 @@
 // (the score from 0 up to kScoreMax, the countdown from 1 to the level's start, flags 0 or 1,
 // the fields play never changes at their values), and the values agreeing with each other and
 // with the level's tables (no item held twice or held but never taken, no open zoom spot outside
-// the saved scene, no spot complete without what completes it). Anything else is damage or the work
+// the saved scene, no spot complete without what completes it, no item with uses gone from the
+// panel without one). Anything else is damage or the work
 // of another program: the reader says what is wrong so the caller can warn once, and it counts as
 // none.
 #pragma once
@@ -47,6 +48,13 @@ struct LevelState {
   bool GameComplete = false;
 };
 
+/// How an item leaves the panel by play: a use sets one of `hits`; an item that holds things
+/// (a close-up's) goes once every item of `holds` is taken out.
+struct ItemUses {
+  std::vector<int> hits;
+  std::vector<int> holds;
+};
+
 /// What a record of one level must look like.
 struct RecordShape {
   std::string sameHitKey;  // "SAME_HIT_ARR" (level 3: "SAME_HIT_ID_ARR")
@@ -57,6 +65,7 @@ struct RecordShape {
   int TIMECNT = 480;                           // the countdown's start
   std::vector<int> completeAtStart;            // entries of COMPLETE_ARR set at start
   std::vector<std::vector<FlagRef>> criteria;  // ZOOM_COMPLETE_ARR: row n at n; 0 unused
+  std::vector<ItemUses> uses;                  // item i at i; 0 unused
   /// The zoom spots of scene k at k - 1 (first..last, empty when last < first): a record whose
   /// GME_TOPCOUNT is not 0 must name one of the spots of its scene.
   std::vector<std::pair<int, int>> zoomRanges;

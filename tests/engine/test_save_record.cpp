@@ -141,6 +141,12 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
          r["COMPLETE_ARR"][2] = 1;  // spot 2 completes on hits 3 and 16
        }},
       {"a spot that never completes complete", [](auto& r) { r["COMPLETE_ARR"][5] = 1; }},
+      {"every item taken, none held",
+       [](auto& r) {
+         for (size_t i = 1; i < r["OBJECTTAKE_ARR"].size(); ++i) r["OBJECTTAKE_ARR"][i][1] = 1;
+         r["GME_ARRAY"] = Json::array();
+       }},
+      {"an item gone without its use", [](auto& r) { r["OBJECTTAKE_ARR"][3][1] = 1; }},
   };
   std::map<std::string, Json> good = recordOf([](LevelState&) {});
   for (const Damage& d : damages) {
@@ -167,6 +173,10 @@ TEST_F(SaveRecord, TheEdgesOfEachRangeAreRecordsPlayCanWrite) {
            [](LevelState& s) {
              s.HIT_ID_ARR[3] = s.HIT_ID_ARR[16] = 1;
              s.COMPLETE_ARR[2] = 1;  // spot 2 completes on hits 3 and 16
+           },
+           [](LevelState& s) {
+             s.OBJECTTAKE_ARR[3] = 1;  // the lens, gone by its use on close-up 1
+             s.HIT_ID_ARR[7] = 1;
            }}) {
     MemoryStore m;
     m.data = recordOf(edit);
