@@ -1,13 +1,11 @@
-// Damaged stores files: each damage a phone's storage or a person can do to `stores.db` either
-// moves the file aside and starts with empty stores (warning of both paths), or, once open, makes
-// writes fail with an error the game can survive; only a data directory that cannot be written
-// stops the start. Nothing written before a kill is lost when the -wal file goes.
-#include <sys/resource.h>
-#include <sys/stat.h>
+// Stores files in trouble: each damage a phone's storage or a person can do to `stores.db` either
+// moves the file aside and starts with empty stores (one warning line of both paths), or, once
+// open, makes writes fail with an error the game can survive. Trouble that is not damage (locks,
+// modes, a full disk, odd -wal and -shm files, a bad data path) leaves every file and record as
+// it was and runs the stores in memory, saying why. Nothing written before a kill is lost when
+// the -wal file goes.
 
 #include <algorithm>
-#include <csignal>
-
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
