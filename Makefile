@@ -27,7 +27,8 @@ play: release
 	$(RELEASE)/escape play $(ARGS)
 
 test: build web
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 	cd $(WASM) && ctest --output-on-failure -j $(JOBS)
 
 $(RELEASE)/CMakeCache.txt: | deps

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/saved_game.h"
 #include "levels/levels.h"
 #include "settings.h"
 #include "shell/main_class.h"
@@ -64,6 +65,8 @@ App::~App() {
 
 void App::start() {
   shell_->start();
+  // A player whose progress will not be kept is told before playing.
+  SavedGame_tellTrouble(platform_.stores, *stage_);
   // A launched app is in front from its first moment; the device tells it so.
   if (const auto& activated = platform_.device.handlers().activated) activated();
 }

@@ -11,7 +11,7 @@ LevelEngine::LevelEngine(int level, ClipPtr levelClip, ShellPort& shell, LevelTa
       shell_(shell),
       tables_(std::move(tables)),
       runner_(makeRunner ? makeRunner(*this) : nullptr),
-      savedGame_(shell.platform().stores.open(tables_.store), shell.stage(), tables_.store) {
+      savedGame_(shell.platform().stores, shell.stage(), tables_.store) {
   // Each controller listens under keys of its own, so a released one cannot remove the
   // listeners of the controller that replaced it.
   static unsigned serial = 0;

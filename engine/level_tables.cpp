@@ -10,6 +10,7 @@
 
 #include "engine/level_file_check.h"
 #include "engine/use_rule.h"
+#include "platform/excerpt.h"
 #include "platform/json_limits.h"
 
 namespace escape {
@@ -282,6 +283,10 @@ LevelTables LevelTables_load(const Json& level, const std::string& file) {
   t.file = file;
   t.level = wholeKey(level, "level", 1, 99, at);
   t.store = text(level, "store", at);
+  // Each room keeps its record in a store of its own: another's would overwrite that room's save.
+  if (t.store != "battle" + std::to_string(t.level))
+    at.fail("\"store\" must be \"battle" + std::to_string(t.level) + "\", the store of level " +
+            std::to_string(t.level) + ", found \"" + Text_excerpt(t.store) + "\"");
   t.sameHitKey = text(level, "sameHitKey", at);
   const Json& tables = member(level, "tables", at);
   Where tab = at / "tables";

@@ -102,7 +102,8 @@ bool gateOpen(const ShellFlags& f) {
 
 void LevelEngine::gametimer() {
   if (!gateOpen(shell_.flags())) return;
-  st.Score += 7;
+  // The score stops at its highest rather than overflow, after some nine years of play.
+  if (st.Score <= kScoreMax - 7) st.Score += 7;
   setText(part(engine_clip::kScore), st.Score);
 }
 
@@ -124,12 +125,7 @@ void LevelEngine::GAME_RESET_FUN() {
 }
 
 RecordShape LevelEngine::recordShape() const {
-  RecordShape shape{tables_.sameHitKey, tables_.sceneCount(),
-                    tables_.GME_TOTAL,  tables_.completeCount,
-                    tables_.hitCount,   static_cast<int>(tables_.ZOOM_COMPLETE_ARR.size()) - 1};
-  for (const SceneTable& scene : tables_.scenes)
-    shape.zoomRanges.emplace_back(scene.first, scene.last);
-  return shape;
+  return SaveRecord_shape(tables_);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "engine/level_tables.h"
+#include "engine/use_rule.h"
+#include "platform/excerpt.h"
 
 namespace escape {
 namespace {
@@ -20,7 +22,12 @@ struct Damaged {
 };
 
 std::string inQuotes(const std::string& s) {
-  return "\"" + s + "\"";
+  return "\"" + Text_excerpt(s) + "\"";
+}
+
+// A value of the record for a message: a short prefix when it is long.
+std::string quoted(const Json& v) {
+  return Text_excerpt(v.dump());
 }
 
 bool isInt(const Json& v) {
@@ -32,12 +39,12 @@ int integer(const Json& v, const std::string& key, int lo = INT_MIN, int hi = IN
     throw Damaged{
         inQuotes(key) + " must be a whole number" +
         (lo == INT_MIN ? "" : " from " + std::to_string(lo) + " to " + std::to_string(hi)) +
-        ", found " + v.dump()};
+        ", found " + quoted(v)};
   return v.get<int>();
 }
 
 bool boolean(const Json& v, const std::string& key) {
-  if (!v.is_boolean()) throw Damaged{inQuotes(key) + " must be true or false, found " + v.dump()};
+  if (!v.is_boolean()) throw Damaged{inQuotes(key) + " must be true or false, found " + quoted(v)};
   return v.get<bool>();
 }
 
@@ -56,7 +63,7 @@ void table(const Json& v, const std::string& key, size_t entries, F entry) {
 
 int flag(const Json& v, const std::string& key) {
   if (!isInt(v) || (v.get<int>() != 0 && v.get<int>() != 1))
-    throw Damaged{inQuotes(key) + " must hold 0 or 1, found " + v.dump()};
+    throw Damaged{inQuotes(key) + " must hold 0 or 1, found " + quoted(v)};
   return v.get<int>();
 }
 
@@ -64,6 +71,43 @@ std::vector<int> flags(const Json& v, const std::string& key, size_t entries) {
   std::vector<int> out(entries + 1, 0);
   table(v, key, entries, [&](const Json& e, size_t i) { out[i] = flag(e, key); });
   return out;
+}
+
+// A flag of the record: hit flag h or the taken flag of item i.
+bool flagSet(const LevelState& s, const FlagRef& f) {
+  const std::vector<int>& flags = f.kind == FlagRef::Kind::Hit ? s.HIT_ID_ARR : s.OBJECTTAKE_ARR;
+  return f.number >= 1 && static_cast<size_t>(f.number) < flags.size() && flags[f.number] == 1;
+}
+
+// A spot is completed only by its criteria (or at start), and the flags of its criteria are never
+// cleared: so a complete spot has them all.
+void checkPlayOrder(const LevelState& s, const RecordShape& shape) {
+  std::set<int> atStart(shape.completeAtStart.begin(), shape.completeAtStart.end());
+  for (int n = 1; n < static_cast<int>(s.COMPLETE_ARR.size()); ++n) {
+    if (s.COMPLETE_ARR[n] != 1 || atStart.count(n)) continue;
+    bool met = static_cast<size_t>(n) < shape.criteria.size() && !shape.criteria[n].empty();
+    if (met)
+      for (const FlagRef& f : shape.criteria[n]) met = met && flagSet(s, f);
+    if (!met)
+      throw Damaged{"\"COMPLETE_ARR\" has spot " + std::to_string(n) +
+                    " complete without what completes it"};
+  }
+  // An item with uses leaves the panel by one of them, or, holding things, once all are taken
+  // out; only the state tables use up an item without uses.
+  std::set<int> held(s.GME_ARRAY.begin(), s.GME_ARRAY.end());
+  for (size_t i = 1; i < shape.uses.size(); ++i) {
+    const ItemUses& uses = shape.uses[i];
+    if (uses.hits.empty() || !s.OBJECTTAKE_ARR[i] || held.count(static_cast<int>(i))) continue;
+    bool used = false;
+    for (int h : uses.hits) used = used || flagSet(s, {FlagRef::Kind::Hit, h});
+    if (!uses.holds.empty()) {
+      bool emptied = true;
+      for (int item : uses.holds) emptied = emptied && flagSet(s, {FlagRef::Kind::Taken, item});
+      used = used || emptied;
+    }
+    if (!used)
+      throw Damaged{"item " + std::to_string(i) + " was taken and is gone, but was never used"};
+  }
 }
 
 LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& shape) {
@@ -75,19 +119,20 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
     if (!expected.count(k)) throw Damaged{"the key " + inQuotes(k) + " does not belong to it"};
 
   LevelState s;
-  if (!r.at("SameCount").is_number())
-    throw Damaged{"\"SameCount\" must be a number, found " + r.at("SameCount").dump()};
-  s.SameCount = r.at("SameCount").get<double>();
-  s.SAME_HIT_ARR = boolean(r.at(shape.sameHitKey), shape.sameHitKey);
+  // Fields that play writes but never changes.
+  if (!r.at("SameCount").is_number() || r.at("SameCount").get<double>() != 0)
+    throw Damaged{"\"SameCount\" must be 0, found " + quoted(r.at("SameCount"))};
+  if (boolean(r.at(shape.sameHitKey), shape.sameHitKey))
+    throw Damaged{inQuotes(shape.sameHitKey) + " must be false"};
+  if (boolean(r.at("GME_FINKEY"), "GME_FINKEY")) throw Damaged{"\"GME_FINKEY\" must be false"};
   s.GME_TOTAL = integer(r.at("GME_TOTAL"), "GME_TOTAL", shape.GME_TOTAL, shape.GME_TOTAL);
   s.GME_FRAME = integer(r.at("GME_FRAME"), "GME_FRAME", 2, shape.scenes + 1);
   s.GME_TOPCOUNT = integer(r.at("GME_TOPCOUNT"), "GME_TOPCOUNT", 0, shape.completeCount);
-  s.GME_ID = integer(r.at("GME_ID"), "GME_ID", 0);
+  s.GME_ID = integer(r.at("GME_ID"), "GME_ID", 0, INT_MAX);
   s.GME_STARTED = boolean(r.at("GME_STARTED"), "GME_STARTED");
-  s.GME_FINKEY = boolean(r.at("GME_FINKEY"), "GME_FINKEY");
   s.GameComplete = boolean(r.at("GameComplete"), "GameComplete");
-  s.Score = integer(r.at("Score"), "Score");
-  s.TIMECNT = integer(r.at("TIMECNT"), "TIMECNT");
+  s.Score = integer(r.at("Score"), "Score", 0, kScoreMax);
+  s.TIMECNT = integer(r.at("TIMECNT"), "TIMECNT", 1, shape.TIMECNT);
 
   // Entry 1 is the placeholder of the start page's frame; scene rows follow.
   s.GME_BTNARR.assign(shape.scenes + 2, {0, 0, 0, 0, 0});
@@ -97,7 +142,7 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
       return;
     }
     table(row, "GME_BTNARR row " + std::to_string(f), 4, [&](const Json& e, size_t c) {
-      s.GME_BTNARR[f][c] = integer(e, "GME_BTNARR row " + std::to_string(f));
+      s.GME_BTNARR[f][c] = flag(e, "GME_BTNARR row " + std::to_string(f));
     });
   });
 
@@ -128,15 +173,17 @@ LevelState readRecord(const std::map<std::string, Json>& r, const RecordShape& s
     if (s.OBJECTTAKE_ARR[item] != 1)
       throw Damaged{"\"GME_ARRAY\" holds item " + std::to_string(item) + ", which was never taken"};
   }
-  s.ZOOM_COMPLETE_ARR.assign(shape.criteriaRows + 1, {});
-  table(r.at("ZOOM_COMPLETE_ARR"), "ZOOM_COMPLETE_ARR", shape.criteriaRows,
-        [&](const Json& row, size_t n) {
-          std::string key = "ZOOM_COMPLETE_ARR row " + std::to_string(n);
-          if (!row.is_array() || row.empty() || !isPlaceholder(row[0]))
-            throw Damaged{inQuotes(key) + " must be a list starting with \"\""};
-          for (size_t j = 1; j < row.size(); ++j)
-            s.ZOOM_COMPLETE_ARR[n].push_back(flag(row[j], key));
-        });
+  // Play keeps a flag for each criterion of a spot, and never sets one.
+  const size_t rows = shape.criteria.empty() ? 0 : shape.criteria.size() - 1;
+  s.ZOOM_COMPLETE_ARR.assign(rows + 1, {});
+  table(r.at("ZOOM_COMPLETE_ARR"), "ZOOM_COMPLETE_ARR", rows, [&](const Json& row, size_t n) {
+    std::string key = "ZOOM_COMPLETE_ARR row " + std::to_string(n);
+    table(row, key, shape.criteria[n].size(), [&](const Json& e, size_t) {
+      if (flag(e, key) != 0) throw Damaged{inQuotes(key) + " must hold 0 only"};
+      s.ZOOM_COMPLETE_ARR[n].push_back(0);
+    });
+  });
+  checkPlayOrder(s, shape);
   return s;
 }
 
@@ -212,6 +259,32 @@ std::optional<Json> SaveRecord_value(const LevelState& s, const std::string& key
   for (const auto& [name, value] : kKeys)
     if (std::string(name) == "SAME_HIT_ARR" ? key == sameHitKey : key == name) return value(s);
   return std::nullopt;
+}
+
+RecordShape SaveRecord_shape(const LevelTables& t) {
+  RecordShape shape{t.sameHitKey,
+                    t.sceneCount(),
+                    t.GME_TOTAL,
+                    t.completeCount,
+                    t.hitCount,
+                    t.TIMECNT,
+                    t.completeAtStart,
+                    {},
+                    {}};
+  shape.criteria.assign(t.ZOOM_COMPLETE_ARR.begin(), t.ZOOM_COMPLETE_ARR.end());
+  shape.uses.assign(t.OBJECT_PROC_ARR.size(), {});
+  for (size_t i = 1; i < t.OBJECT_PROC_ARR.size(); ++i)
+    for (const UseTarget& target : UseRule_decode(t.OBJECT_PROC_ARR[i]).targets)
+      shape.uses[i].hits.push_back(target.hit);
+  for (size_t k = 1; k < t.GME_IN_WIN_ARR.size() && k < t.GME_IN_WIN_OBJ_ARR.size(); ++k) {
+    const size_t item = static_cast<size_t>(t.GME_IN_WIN_ARR[k]);
+    const CloseUpContents& c = t.GME_IN_WIN_OBJ_ARR[k];
+    for (size_t j = 0; j < c.kinds.size() && j < c.contents.size(); ++j)
+      if (c.kinds[j] == 0 && item < shape.uses.size())
+        shape.uses[item].holds.push_back(c.contents[j]);
+  }
+  for (const SceneTable& scene : t.scenes) shape.zoomRanges.emplace_back(scene.first, scene.last);
+  return shape;
 }
 
 std::optional<LevelState> SaveRecord_read(LocalStore& store, const RecordShape& shape,

@@ -7,10 +7,17 @@ namespace escape {
 namespace {
 constexpr const char* kNotSaved =
     "Your progress could not be saved. The game goes on and tries again at the next save.";
+constexpr const char* kNotKept =
+    "Your progress will not be kept: the save file cannot be used now. The game goes on.";
 }  // namespace
 
-SavedGame::SavedGame(LocalStore& store, Stage& stage, std::string name)
-    : store_(store), stage_(stage), name_(std::move(name)) {}
+void SavedGame_tellTrouble(const StoreProvider& stores, Stage& stage) {
+  if (std::optional<std::string> why = stores.trouble())
+    stage.showNotice(kNotKept, *why + "; the game goes on and keeps no progress past this run");
+}
+
+SavedGame::SavedGame(StoreProvider& stores, Stage& stage, std::string name)
+    : stores_(stores), store_(stores.open(name)), stage_(stage), name_(std::move(name)) {}
 
 std::optional<LevelState> SavedGame::read(const RecordShape& shape) {
   std::string fault;
@@ -29,7 +36,10 @@ template <class F>
 void SavedGame::change(const char* what, F op) {
   try {
     op();
-    stage_.clearNotice();
+    if (stores_.trouble())
+      SavedGame_tellTrouble(stores_, stage_);
+    else
+      stage_.clearNotice();
   } catch (const std::runtime_error& e) {
     stage_.showNotice(kNotSaved, "store " + name_ + ": " + what + " failed: " + e.what());
   }

@@ -2,6 +2,8 @@
 // A read that the store fails counts as no record, with one warning. A save or clear that the
 // store fails leaves the game running: the player is told in the stage's notice line, stderr
 // gets the store's message once, and the next save tries again (a success takes the notice off).
+// Stores that cannot keep anything past this run (their file cannot be used now) keep the
+// notice that progress will not be kept up for the whole run.
 #pragma once
 
 #include <map>
@@ -9,15 +11,19 @@
 #include <string>
 
 #include "engine/save_record.h"
+#include "platform/services.h"
 #include "platform/stage.h"
-#include "platform/store.h"
 
 namespace escape {
 
+/// Shows the notice that progress will not be kept when `stores` say so; called as the app
+/// starts, so that the player knows before playing.
+void SavedGame_tellTrouble(const StoreProvider& stores, Stage& stage);
+
 class SavedGame {
  public:
-  /// `name`: the store's name, for messages.
-  SavedGame(LocalStore& store, Stage& stage, std::string name);
+  /// The store of `name` in `stores`.
+  SavedGame(StoreProvider& stores, Stage& stage, std::string name);
   /// The record of `shape` held by the store, or nothing (a warning says why when the store
   /// holds something that is no usable record, or cannot be read).
   std::optional<LevelState> read(const RecordShape& shape);
@@ -30,6 +36,7 @@ class SavedGame {
   template <class F>
   void change(const char* what, F op);
 
+  StoreProvider& stores_;
   LocalStore& store_;
   Stage& stage_;
   std::string name_;

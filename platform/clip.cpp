@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/excerpt.h"
 #include "platform/stage.h"
 
 namespace escape {
@@ -91,16 +92,21 @@ void Clip::playFrom(int frame) {
   if (frame != frame_) arrive(frame);
 }
 
+namespace {
+std::string noLabel(const Clip& c, std::string_view label) {
+  return c.path() + ": no label \"" + Text_excerpt(label) + "\" in symbol '" + c.symbol().name +
+         "'";
+}
+}  // namespace
+
 void Clip::stopAt(std::string_view label) {
   if (int f = frameOf(label)) return stopAt(f);
-  stage_.fault(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
-               "'");
+  stage_.fault(noLabel(*this, label));
 }
 
 void Clip::playFrom(std::string_view label) {
   if (int f = frameOf(label)) return playFrom(f);
-  stage_.fault(path() + ": no label \"" + std::string(label) + "\" in symbol '" + symbol_->name +
-               "'");
+  stage_.fault(noLabel(*this, label));
 }
 
 void Clip::nextFrame() {
@@ -122,7 +128,7 @@ void Clip::setFrameScript(int frame, FrameScript script) {
 
 void Clip::setFrameScript(std::string_view label, FrameScript script) {
   if (int f = frameOf(label)) return setFrameScript(f, std::move(script));
-  stage_.fault(path() + ": cannot bind a script to missing label \"" + std::string(label) +
+  stage_.fault(path() + ": cannot bind a script to missing label \"" + Text_excerpt(label) +
                "\" of symbol '" + symbol_->name + "'");
 }
 

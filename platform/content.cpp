@@ -1,9 +1,14 @@
 #include "platform/content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -414,18 +419,41 @@ void readDocument(Library& into, const json& doc, Reader& r) {
   }
 }
 
+// A text past the bounds of any text the game shows is refused with its size.
+void checkTextSize(const std::string& text, const Symbol& s, const std::string& what) {
+  size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (text.size() > kTextMaxBytes || lines > kTextMaxLines)
+    throw ContentError(s.file + ": symbol '" + s.name + "': " + what + " of " +
+                       std::to_string(text.size()) + " bytes on " + std::to_string(lines) +
+                       " lines holds more than a text may (" + std::to_string(kTextMaxBytes) +
+                       " bytes, " + std::to_string(kTextMaxLines) + " lines)");
+}
+
 }  // namespace
 
 void Library_loadFile(Library& into, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": cannot be read");
+  // Opened without blocking and read only when it is a regular file: a FIFO or a device named
+  // as content would otherwise hang the load or never end.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw ContentError(path + ": cannot be read: " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    throw ContentError(path + ": is not a regular file");
   // Read in blocks into a buffer of the file's size: no growing stream and no copy out of it.
   std::string text;
-  std::error_code ec;
-  if (auto size = fs::file_size(path, ec); !ec) text.reserve(size);
+  text.reserve(static_cast<size_t>(st.st_size));
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    text.append(block, static_cast<size_t>(in.gcount()));
+  for (;;) {
+    ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ContentError(path + ": cannot be read: " + std::strerror(errno));
+    if (n == 0) break;
+    text.append(block, static_cast<size_t>(n));
+  }
   Library_loadText(into, text, path);
 }
 
@@ -449,8 +477,23 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
 
 void Library_validate(const Library& lib) {
   if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
+  // The font and the sounds are opened by libraries that would block on a FIFO or read a device
+  // without end: only regular files are taken.
+  std::error_code ec;
+  if (!lib.fontPath.empty() && fs::exists(lib.fontPath, ec) &&
+      !fs::is_regular_file(lib.fontPath, ec))
+    throw ContentError("content: the font " + lib.fontPath + " is not a regular file");
+  for (const auto& [name, sound] : lib.sounds)
+    if (!fs::is_regular_file(sound.path, ec))
+      throw ContentError("content: sound '" + name + "': " + sound.path + " is not a regular file");
   if (!lib.find(lib.root))
     throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
+  for (const auto& [name, s] : lib.symbols) {
+    for (const Shape& shape : s.shapes)
+      if (shape.kind == ShapeKind::Text) checkTextSize(shape.text, s, "a drawn text");
+    for (const Placement& p : s.children)
+      if (p.textField) checkTextSize(p.textField->text, s, "text field '" + p.name + "'");
+  }
   for (const auto& [name, s] : lib.symbols)
     for (const Placement& p : s.children)
       if (p.symbol.size() && !lib.find(p.symbol))

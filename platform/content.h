@@ -121,8 +121,14 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
 /// Loads every *.json file of `dir` (sorted by name) and validates the whole; throws ContentError.
 Library Library_loadDir(const std::string& dir);
 
+/// The most a text of the content (a drawn text or a text field's first value) may hold: far
+/// more than any label or message needs, little enough to lay out at once.
+inline constexpr size_t kTextMaxBytes = 2000;
+inline constexpr size_t kTextMaxLines = 50;
+
 /// Checks references between symbols (unknown symbols, cycles, spans outside the frames,
-/// labels outside the frames, a root); throws ContentError.
+/// labels outside the frames, a root), that the font and the sounds are regular files, and that
+/// no text holds more than kTextMaxBytes or kTextMaxLines; throws ContentError.
 void Library_validate(const Library& lib);
 
 }  // namespace escape

@@ -99,6 +99,9 @@ class StoreProvider {
  public:
   virtual ~StoreProvider() = default;
   virtual LocalStore& open(const std::string& name) = 0;
+  /// Why what the stores take will not outlast this run (their file cannot be used now, so they
+  /// keep it in memory), or nothing when it will.
+  virtual std::optional<std::string> trouble() const { return std::nullopt; }
 };
 
 /// Everything the shell and the engine are given at start-up.

@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/apt-install-missing.sh clang-14 libclang-rt-14-dev
+# A report of undefined behaviour is a failing input, as a crash is.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 harnesses=${FUZZ_HARNESSES:-content level scenario record}

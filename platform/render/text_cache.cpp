@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace escape {
 
@@ -13,16 +16,53 @@ namespace {
 constexpr uint64_t kIdleFrames = 60;
 constexpr size_t kKeep = 128;
 
-int wrappedAlign(Align a) {
-  switch (a) {
-    case Align::Left:
-      return TTF_WRAPPED_ALIGN_LEFT;
-    case Align::Center:
-      return TTF_WRAPPED_ALIGN_CENTER;
-    case Align::Right:
-      return TTF_WRAPPED_ALIGN_RIGHT;
+// No text is laid out wider or higher than this many pixels: more never shows on a screen.
+constexpr int kMaxTextPx = 4096;
+
+// The start of `line` that fits kMaxTextPx wide, cut at a character.
+std::string_view fitting(TTF_Font* f, std::string_view line) {
+  std::string owned(line);
+  int extent = 0, count = 0;
+  if (TTF_MeasureUTF8(f, owned.c_str(), kMaxTextPx, &extent, &count) != 0) return {};
+  size_t bytes = 0;
+  for (int chars = 0; bytes < line.size(); ++bytes)  // count characters by their lead bytes
+    if ((static_cast<unsigned char>(line[bytes]) & 0xC0) != 0x80 && chars++ == count) break;
+  return line.substr(0, bytes);
+}
+
+// `text` laid out line by line: each line is measured and rendered once and copied into one
+// surface, so the work grows with the text, and a side never exceeds kMaxTextPx.
+SDL_Surface* renderLines(TTF_Font* f, std::string_view text, SDL_Color c, Align align) {
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  std::vector<SDL_Surface*> lines;
+  int w = 0;
+  for (size_t start = 0; start <= text.size() && (lines.size() + 1) * skip <= kMaxTextPx;) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string line(fitting(f, text.substr(start, end - start)));
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), c);
+    if (s) w = std::max(w, s->w);
+    lines.push_back(s);
+    start = end + 1;
   }
-  return TTF_WRAPPED_ALIGN_LEFT;
+  if (lines.size() == 1) return lines[0];
+  SDL_Surface* out =
+      w == 0 ? nullptr
+             : SDL_CreateRGBSurfaceWithFormat(0, w, static_cast<int>(lines.size()) * skip, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SDL_Surface* s = lines[i];
+    if (!s) continue;
+    if (out) {
+      SDL_Rect at{align == Align::Left     ? 0
+                  : align == Align::Center ? (w - s->w) / 2
+                                           : w - s->w,
+                  static_cast<int>(i) * skip, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out, &at);
+    }
+    SDL_FreeSurface(s);
+  }
+  return out;
 }
 }  // namespace
 
@@ -77,14 +117,7 @@ const TextCache::Texture* TextCache::get(std::string_view text, int px, Color co
   TTF_Font* f = font(px);
   if (!f) return nullptr;
   std::string owned(text);
-  SDL_Color c{color.r, color.g, color.b, color.a};
-  SDL_Surface* surface;
-  if (owned.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(f, wrappedAlign(align));
-    surface = TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), c, 0);
-  } else {
-    surface = TTF_RenderUTF8_Blended(f, owned.c_str(), c);
-  }
+  SDL_Surface* surface = renderLines(f, text, {color.r, color.g, color.b, color.a}, align);
   Texture t;
   t.lastUsed = frame_;
   if (surface) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/excerpt.h"
 #include "platform/json_limits.h"
 #include "platform/store/store_file.h"
 
@@ -93,6 +95,7 @@ std::optional<Json> ParseValue(std::string_view text) {
 // The open database file with its statements, shared by every store of the file.
 struct Database {
   std::string path;
+  StoreFile file;
   Connection connection;
   // Statements after the connection, so that they are finalized before it closes.
   std::unique_ptr<Statement> begin, commit, rollback, removeAll, insert, count, selectOne,
@@ -100,6 +103,14 @@ struct Database {
 
   explicit Database(const std::string& dataDir);
   sqlite3* db() const { return connection.db; }
+  // What was written went to the file only while its name still leads to it: a data directory
+  // deleted while the game runs leaves the connection on a file nobody will open again.
+  void checkStillThere() const {
+    if (!StoreFile_stillThere(file, path))
+      throw std::runtime_error("the stores file " + path +
+                               " was removed or replaced while the game ran, so nothing can be"
+                               " saved there");
+  }
 };
 
 // Undoes the transaction unless it was committed (a failed COMMIT may have ended it already).
@@ -141,8 +152,14 @@ class SqliteStore : public LocalStore {
 
   std::map<std::string, Json> all() override {
     std::map<std::string, Json> out;
+    std::set<std::string> seen;
     db_.selectAll->run({name_}, [&](sqlite3_stmt* s) {
-      if (auto v = ParseValue(ColumnText(s, 1))) out.emplace(std::string(ColumnText(s, 0)), *v);
+      std::string key(ColumnText(s, 0));
+      // Only a table of another making holds a key twice; neither value is the store's.
+      if (!seen.insert(key).second)
+        throw std::runtime_error("the key \"" + Text_excerpt(key) + "\" of store \"" + name_ +
+                                 "\" is held twice in " + db_.path);
+      if (auto v = ParseValue(ColumnText(s, 1))) out.emplace(std::move(key), *v);
     });
     return out;
   }
@@ -155,8 +172,8 @@ class SqliteStore : public LocalStore {
       try {
         rows.emplace_back(key, value.dump());
       } catch (const Json::exception& e) {
-        throw std::runtime_error("cannot write key \"" + key + "\" of store \"" + name_ + "\" in " +
-                                 db_.path + ": " + e.what());
+        throw std::runtime_error("cannot write key \"" + Text_excerpt(key) + "\" of store \"" +
+                                 name_ + "\" in " + db_.path + ": " + e.what());
       }
     }
     Transaction t(db_);
@@ -164,6 +181,7 @@ class SqliteStore : public LocalStore {
     for (const auto& [key, text] : rows) db_.insert->run({name_, key, text});
     t.commit();
     db_.checkpoint->run({});
+    db_.checkStillThere();
   }
 
   void clear() override {
@@ -171,6 +189,7 @@ class SqliteStore : public LocalStore {
     if (size() == 0) return;
     db_.removeAll->run({name_});
     db_.checkpoint->run({});
+    db_.checkStillThere();
   }
 
  private:
@@ -188,7 +207,8 @@ struct SqliteStores::Impl {
 
 Database::Database(const std::string& dataDir)
     : path((std::filesystem::path(dataDir) / "stores.db").string()) {
-  connection.db = StoreFile_open(dataDir, path);
+  file = StoreFile_open(dataDir, path);
+  connection.db = file.db;
   auto prepare = [&](const char* sql) { return std::make_unique<Statement>(db(), path, sql); };
   begin = prepare("BEGIN IMMEDIATE");
   commit = prepare("COMMIT");
@@ -204,6 +224,11 @@ Database::Database(const std::string& dataDir)
 SqliteStores::SqliteStores(const std::string& dataDir) : impl_(std::make_unique<Impl>(dataDir)) {}
 
 SqliteStores::~SqliteStores() = default;
+
+std::optional<std::string> SqliteStores::trouble() const {
+  const std::string& why = impl_->database.file.trouble;
+  return why.empty() ? std::nullopt : std::optional<std::string>(why);
+}
 
 LocalStore& SqliteStores::open(const std::string& name) {
   auto& store = impl_->stores[name];

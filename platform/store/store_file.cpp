@@ -1,14 +1,18 @@
 #include "platform/store/store_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
+
+#include "platform/excerpt.h"
 
 namespace escape {
 namespace {
@@ -24,64 +28,149 @@ constexpr const char* kSchema =
     " store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
     " PRIMARY KEY(store, key)) WITHOUT ROWID;";
 
-// The first column of the first row of `sql`, or nothing when it fails.
-std::optional<std::string> scalar(sqlite3* db, const char* sql) {
+// What a look at a file found: nothing wrong, damage (move it aside) or trouble (leave it).
+struct Finding {
+  enum Kind { Sound, Damaged, Trouble } kind = Sound;
+  std::string why;
+};
+
+// SQLite's answers that mean the bytes of the file are wrong, not the way to them.
+bool isDamage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// What failed on `db` with `rc`, as damage or trouble.
+Finding failed(sqlite3* db, int rc, const std::string& what) {
+  return {isDamage(rc) ? Finding::Damaged : Finding::Trouble,
+          what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+}
+
+// Runs `sql` and gives the first column of its first row ("" for none) in `out`.
+int scalar(sqlite3* db, const char* sql, std::string& out) {
   sqlite3_stmt* s = nullptr;
-  std::optional<std::string> out;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
-    int rc = sqlite3_step(s);
+  int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
       out = text ? text : "";
+      rc = SQLITE_OK;
     } else if (rc == SQLITE_DONE) {
-      out = "";
+      out.clear();
+      rc = SQLITE_OK;
+    } else {
+      rc = sqlite3_extended_errcode(db);
     }
   }
   sqlite3_finalize(s);
-  return out;
+  return rc;
 }
 
-// Opens and checks the file; on success `db` is the connection, else it is closed and the
-// answer says what is wrong with the file.
-std::optional<std::string> tryOpen(const std::string& path, sqlite3*& db) {
-  auto fail = [&](std::string why) -> std::optional<std::string> {
-    if (db) why += std::string(": ") + sqlite3_errmsg(db);
-    sqlite3_close(db);
-    db = nullptr;
-    return why;
-  };
-  if (fs::exists(path) && !fs::is_regular_file(path)) return fail("it is not a file");
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK)
-    return fail("it cannot be opened");
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  std::optional<std::string> check = scalar(db, "PRAGMA quick_check");
-  if (!check) return fail("its check cannot run");
-  if (*check != "ok") {
-    std::string why = "it fails its integrity check (" + *check + ")";
-    return fail(why);
-  }
-  std::optional<std::string> foreign =
-      scalar(db,
-             "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'entries'"
-             " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-  std::optional<std::string> columns =
-      scalar(db,
-             "SELECT ifnull(group_concat(name, ','), 'store,key,value') FROM "
-             "pragma_table_info('entries')");
-  if (!foreign || !columns) return fail("its tables cannot be read");
-  if (*foreign != "0" || *columns != "store,key,value") {
-    sqlite3_close(db);
-    db = nullptr;
-    return "it holds tables of another program";
-  }
+// Checks the database of `db` and readies it for the stores.
+Finding check(sqlite3* db) {
+  std::string result;
+  if (int rc = scalar(db, "PRAGMA quick_check", result)) return failed(db, rc, "its check failed");
+  if (result != "ok")
+    return {Finding::Damaged, "it fails its integrity check: " + Text_excerpt(result)};
+  std::string foreign, columns;
+  if (int rc = scalar(db,
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> "
+                      "'entries' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                      foreign))
+    return failed(db, rc, "its tables cannot be read");
+  if (int rc = scalar(db,
+                      "SELECT ifnull(group_concat(name, ','), 'store,key,value') FROM "
+                      "pragma_table_info('entries')",
+                      columns))
+    return failed(db, rc, "its tables cannot be read");
+  if (foreign != "0" || columns != "store,key,value")
+    return {Finding::Damaged, "it holds tables of another program"};
   // Only a file found sound is changed: the settings can rewrite its header.
   if (sqlite3_exec(db, kSettings, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail("its settings cannot be made");
+    return failed(db, sqlite3_extended_errcode(db), "its settings cannot be made");
   if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail("its table cannot be made");
-  return std::nullopt;
+    return failed(db, sqlite3_extended_errcode(db), "its table cannot be made");
+  // SQLite opens a file (or its -wal) that it may not write read-only without a word; saves
+  // would then fail. Taking the write lock finds out, writing nothing.
+  if (sqlite3_db_readonly(db, "main") == 1) return {Finding::Trouble, "it cannot be written"};
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed(db, sqlite3_extended_errcode(db), "it cannot be written");
+  return {};
+}
+
+// A connection of `flags` to `name`, set up as every connection of the stores is.
+int connect(const std::string& name, int flags, sqlite3*& db) {
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  if (db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  }
+  return rc == SQLITE_OK ? rc : (db ? sqlite3_extended_errcode(db) : rc);
+}
+
+void closeIt(sqlite3*& db) {
+  sqlite3_close(db);
+  db = nullptr;
+}
+
+// Opens and checks the file; on success `db` is the connection, else it is closed.
+Finding tryOpen(const std::string& path, sqlite3*& db) {
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return {Finding::Trouble, ec.message()};
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return {Finding::Damaged, "it is not a file"};
+  // SQLite would open a file it may not write read-only, and make the -wal and -shm files with
+  // the file's modes: they would then keep the file read-only after its modes are mended.
+  for (const std::string& file : {path, path + "-wal", path + "-shm"})
+    if (fs::exists(fs::symlink_status(file, ec)) && access(file.c_str(), R_OK | W_OK) != 0)
+      return {Finding::Trouble, file + " cannot be read and written: " + std::strerror(errno)};
+  Finding found;
+  if (int rc = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db))
+    found = failed(db, rc, "it cannot be opened");
+  else
+    found = check(db);
+  if (found.kind != Finding::Sound) closeIt(db);
+  return found;
+}
+
+// `path` as a URI that opens it read-only and without locks or its -wal and -shm files: every
+// write was checkpointed into the file, so the file alone holds the stores.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// A database in memory holding what the file at `path` holds, when it can be read and is sound;
+// empty otherwise.
+sqlite3* copyInMemory(const std::string& path) {
+  sqlite3* memory = nullptr;
+  connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory);
+  sqlite3* file = nullptr;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) &&
+      connect(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file) == SQLITE_OK) {
+    if (sqlite3_backup* copy = sqlite3_backup_init(memory, "main", file, "main")) {
+      sqlite3_backup_step(copy, -1);
+      sqlite3_backup_finish(copy);
+    }
+  }
+  sqlite3_close(file);
+  if (check(memory).kind != Finding::Sound) {
+    closeIt(memory);
+    connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, memory);
+    check(memory);
+  }
+  return memory;
 }
 
 // `path`.damaged-<UTC time>, with a count when that name is taken.
@@ -97,35 +186,59 @@ std::string asideName(const std::string& path) {
   return name;
 }
 
-[[noreturn]] void unwritable(const std::string& dataDir, const std::string& why) {
-  throw std::runtime_error("the data directory " + dataDir +
-                           " cannot be written, so no game can be saved: " + why);
+// Why the data directory cannot take the stores file, or nothing.
+std::optional<std::string> dataDirTrouble(const std::string& dataDir) {
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) return "the data directory " + dataDir + " cannot be made: " + ec.message();
+  if (!fs::is_directory(dataDir, ec)) return "the data path " + dataDir + " is not a directory";
+  if (access(dataDir.c_str(), W_OK | X_OK) != 0)
+    return "the data directory " + dataDir + " cannot be written: " + std::strerror(errno);
+  return std::nullopt;
+}
+
+// The stores on a copy in memory of the file, for `why`.
+StoreFile inMemory(const std::string& path, std::string why) {
+  return {copyInMemory(path), std::move(why)};
+}
+
+// Moves the damaged file and its -wal and -shm aside; the name it was moved to, or nothing.
+std::optional<std::string> moveAside(const std::string& path, const std::string& why) {
+  const std::string aside = asideName(path);
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) return std::nullopt;
+  for (const char* part : {"-wal", "-shm"})
+    if (fs::exists(fs::symlink_status(path + part, ec))) fs::rename(path + part, aside + part, ec);
+  std::cerr << "warning: the stores file " << path << " is damaged (" << why << "); it was moved to " << aside << " and the game starts with no saved games\n";
+  return aside;
 }
 
 }  // namespace
 
-sqlite3* StoreFile_open(const std::string& dataDir, const std::string& path) {
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) unwritable(dataDir, ec.message());
-  if (!fs::is_directory(dataDir)) unwritable(dataDir, "it is not a directory");
-  if (access(dataDir.c_str(), W_OK | X_OK) != 0)
-    unwritable(dataDir, std::error_code(errno, std::generic_category()).message());
-  sqlite3* db = nullptr;
-  std::optional<std::string> damage = tryOpen(path, db);
-  if (!damage) return db;
-  if (!fs::exists(fs::symlink_status(path))) unwritable(dataDir, *damage);
+StoreFile StoreFile_open(const std::string& dataDir, const std::string& path) {
+  if (std::optional<std::string> why = dataDirTrouble(dataDir)) return inMemory(path, *why);
+  StoreFile out;
+  Finding found = tryOpen(path, out.db);
+  if (found.kind == Finding::Damaged) {
+    if (!moveAside(path, found.why))
+      return inMemory(path, "the damaged stores file " + path + " cannot be moved aside");
+    found = tryOpen(path, out.db);
+  }
+  if (found.kind != Finding::Sound)
+    return inMemory(path, "the stores file " + path + " cannot be used: " + found.why);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+  }
+  return out;
+}
 
-  const std::string aside = asideName(path);
-  fs::rename(path, aside, ec);
-  if (ec) unwritable(dataDir, "cannot move the damaged " + path + " aside: " + ec.message());
-  for (const char* part : {"-wal", "-shm"})
-    if (fs::exists(fs::symlink_status(path + part))) fs::rename(path + part, aside + part, ec);
-  std::cerr << "warning: the stores file " << path << " cannot be used (" << *damage
-            << "); it was moved to " << aside << " and the game starts with no saved games\n";
-
-  if (std::optional<std::string> again = tryOpen(path, db)) unwritable(dataDir, *again);
-  return db;
+bool StoreFile_stillThere(const StoreFile& file, const std::string& path) {
+  if (!file.trouble.empty()) return true;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && st.st_dev == file.device && st.st_ino == file.inode;
 }
 
 }  // namespace escape

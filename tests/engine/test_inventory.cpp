@@ -105,6 +105,7 @@ TEST_F(Inventory, ReenteringASceneHidesThePickUpsOfTakenItemsEvenWhenUsedUp) {
     s.GME_FRAME = 3;
     s.HIT_ID_ARR[1] = 1;
     s.OBJECTTAKE_ARR[3] = 1;  // the lens, taken and used up: not in the order
+    s.HIT_ID_ARR[7] = 1;      // its use, on close-up 1
   });
   EXPECT_FALSE(at("Clip2.obj3_0")->visible());
   click("Clip2.m6");

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
@@ -14,7 +15,7 @@ namespace {
 using SaveRecord = EngineTest;
 
 RecordShape testShape() {
-  return {"SAME_HIT_ARR", 3, 9, 16, 23, 15, {{1, 4}, {6, 9}, {11, 14}}};
+  return SaveRecord_shape(LevelTables_load(TestLevel_file(), "testlevel.json"));
 }
 
 TEST_F(SaveRecord, ASaveWritesTheSeventeenKeysWithTablesWhole) {
@@ -114,6 +115,38 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
          r["GME_TOPCOUNT"] = 2;
        }},
       {"a table that is not a list", [](auto& r) { r["COMPLETE_ARR"] = Json::object(); }},
+      // Outside the range play gives each key.
+      {"a score past the highest", [](auto& r) { r["Score"] = INT_MAX; }},
+      {"a negative score", [](auto& r) { r["Score"] = -7; }},
+      {"a countdown at 0", [](auto& r) { r["TIMECNT"] = 0; }},
+      {"a countdown of -1", [](auto& r) { r["TIMECNT"] = -1; }},
+      {"a countdown of INT_MIN", [](auto& r) { r["TIMECNT"] = INT_MIN; }},
+      {"a countdown past its start", [](auto& r) { r["TIMECNT"] = 1000000; }},
+      {"a countdown one past its start", [](auto& r) { r["TIMECNT"] = 481; }},
+      {"an arrow of 2", [](auto& r) { r["GME_BTNARR"][3][1] = 2; }},
+      {"an arrow of -1", [](auto& r) { r["GME_BTNARR"][2][4] = -1; }},
+      {"a same count play never makes", [](auto& r) { r["SameCount"] = 3; }},
+      {"a same-hit flag play never sets", [](auto& r) { r["SAME_HIT_ARR"] = true; }},
+      {"a final key play never sets", [](auto& r) { r["GME_FINKEY"] = true; }},
+      {"a criteria flag play never sets", [](auto& r) { r["ZOOM_COMPLETE_ARR"][9][1] = 1; }},
+      {"a criteria row of another length", [](auto& r) { r["ZOOM_COMPLETE_ARR"][9].push_back(0); }},
+      {"a negative spot index", [](auto& r) { r["GME_ID"] = -1; }},
+      {"every spot complete",
+       [](auto& r) {
+         for (size_t n = 1; n < r["COMPLETE_ARR"].size(); ++n) r["COMPLETE_ARR"][n] = 1;
+       }},
+      {"a spot complete with half its criteria",
+       [](auto& r) {
+         r["HIT_ID_ARR"][3] = 1;
+         r["COMPLETE_ARR"][2] = 1;  // spot 2 completes on hits 3 and 16
+       }},
+      {"a spot that never completes complete", [](auto& r) { r["COMPLETE_ARR"][5] = 1; }},
+      {"every item taken, none held",
+       [](auto& r) {
+         for (size_t i = 1; i < r["OBJECTTAKE_ARR"].size(); ++i) r["OBJECTTAKE_ARR"][i][1] = 1;
+         r["GME_ARRAY"] = Json::array();
+       }},
+      {"an item gone without its use", [](auto& r) { r["OBJECTTAKE_ARR"][3][1] = 1; }},
   };
   std::map<std::string, Json> good = recordOf([](LevelState&) {});
   for (const Damage& d : damages) {
@@ -131,6 +164,61 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
   std::string fault;
   EXPECT_FALSE(SaveRecord_read(unreadable, testShape(), fault));
   EXPECT_NE(fault.find("cannot be read"), std::string::npos) << fault;
+}
+
+TEST_F(SaveRecord, TheEdgesOfEachRangeAreRecordsPlayCanWrite) {
+  for (auto edit : std::vector<std::function<void(LevelState&)>>{
+           [](LevelState& s) { s.Score = kScoreMax; }, [](LevelState& s) { s.TIMECNT = 1; },
+           [](LevelState& s) { s.TIMECNT = 480; },
+           [](LevelState& s) {
+             s.HIT_ID_ARR[3] = s.HIT_ID_ARR[16] = 1;
+             s.COMPLETE_ARR[2] = 1;  // spot 2 completes on hits 3 and 16
+           },
+           [](LevelState& s) {
+             s.OBJECTTAKE_ARR[3] = 1;  // the lens, gone by its use on close-up 1
+             s.HIT_ID_ARR[7] = 1;
+           }}) {
+    MemoryStore m;
+    m.data = recordOf(edit);
+    std::string fault;
+    EXPECT_TRUE(SaveRecord_read(m, testShape(), fault)) << fault;
+  }
+}
+
+TEST_F(SaveRecord, TheScoreStopsAtItsHighestInsteadOfOverflowing) {
+  continueWith([](LevelState& s) { s.Score = kScoreMax - 10; });
+  wait(3000);
+  EXPECT_EQ(field("Score"), kScoreMax - 3);  // one tick added, the next two would pass it
+}
+
+// A room's save is kept in its own store only: a level file naming another's would overwrite it.
+TEST(SaveRecordStore, ALevelFileNamingAStoreNotItsOwnIsRefusedQuotingTheNameShortly) {
+  Json room2 = LevelFile_read(ESCAPE_SOURCE_DIR "/levels/level2/level2.json");
+  EXPECT_EQ(LevelTables_load(room2, "level2.json").store, "battle2");
+  for (const std::string& name :
+       {std::string("battle1"), std::string("battle22"), std::string(1 << 20, 'b')}) {
+    room2["store"] = name;
+    try {
+      LevelTables_load(room2, "level2.json");
+      ADD_FAILURE() << "loaded with " << name.substr(0, 20);
+    } catch (const LevelDataError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("\"store\" must be \"battle2\""), std::string::npos) << m;
+      EXPECT_LT(m.size(), 300u) << m.substr(0, 300);
+    }
+  }
+}
+
+TEST_F(SaveRecord, AWrongValueIsQuotedByAShortPrefixWithItsLength) {
+  for (const char* key : {"Score", "GME_STARTED", "SameCount"}) {
+    MemoryStore m;
+    m.data = recordOf([](LevelState&) {});
+    m.data[key] = std::string(10 << 20, 'x');
+    std::string fault;
+    EXPECT_FALSE(SaveRecord_read(m, testShape(), fault)) << key;
+    EXPECT_LT(fault.size(), 200u) << key;
+    EXPECT_NE(fault.find("(10485762 bytes)"), std::string::npos) << fault;  // with its quotes
+  }
 }
 
 TEST_F(SaveRecord, AnEmptyStoreHoldsNoRecordAndNeedsNoWarning) {

@@ -1,14 +1,16 @@
-// Damaged stores files: each damage a phone's storage or a person can do to `stores.db` either
-// moves the file aside and starts with empty stores (warning of both paths), or, once open, makes
-// writes fail with an error the game can survive; only a data directory that cannot be written
-// stops the start. Nothing written before a kill is lost when the -wal file goes.
-#include <sys/wait.h>
-#include <unistd.h>
+// Stores files in trouble: each damage a phone's storage or a person can do to `stores.db` either
+// moves the file aside and starts with empty stores (one warning line of both paths), or, once
+// open, makes writes fail with an error the game can survive. Trouble that is not damage (locks,
+// modes, a full disk, odd -wal and -shm files, a bad data path) leaves every file and record as
+// it was and runs the stores in memory, saying why. Nothing written before a kill is lost when
+// the -wal file goes.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,10 @@
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "tests/store/store_files.h"
+#include "tests/store/store_troubles.h"
 
 namespace escape::test {
 namespace {
-
-namespace fs = std::filesystem;
-using Record = std::map<std::string, Json>;
-
-const Record kRecord = {{"Score", 140}, {"HIT_ID_ARR", {"", 0, 1, 1, 0}}};
 
 // A data directory holding a stores file with kRecord in "battle1".
 void SavedDir(const fs::path& dir) {
@@ -34,31 +32,6 @@ void SavedDir(const fs::path& dir) {
 // A list nested `depth` deep.
 std::string Nested(int depth) {
   return std::string(depth, '[') + std::string(depth, ']');
-}
-
-fs::path AsideFile(const fs::path& dir) {
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().starts_with("stores.db.damaged-")) return e.path();
-  return {};
-}
-
-// File modes do not hold back root, so a test of them runs its body as an unprivileged user: in a
-// child process when the suite runs as root (as it does in CI), in place otherwise. The child's
-// failures are printed as they happen and fail the test through its exit status.
-void AsUnprivilegedUser(const std::function<void()>& body) {
-  if (geteuid() != 0) return body();
-  const uid_t nobody = 65534;
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0) << "fork failed";
-  if (pid == 0) {
-    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-    body();
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged run ended by a signal";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (2: could not drop privileges)";
 }
 
 TEST(DamagedStore, AFileThatCannotBeUsedIsMovedAsideAndPlayStartsWithNoSaves) {
@@ -175,51 +148,62 @@ TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
   EXPECT_EQ(reopened.open("battle2").size(), 0);
 }
 
-TEST(DamagedStore, AReadOnlyFileIsReadAndRefusesSaves) {
-  AsUnprivilegedUser([] {
-    TempDir dir;
-    SavedDir(dir.path());
-    fs::permissions(dir.path() / "stores.db", fs::perms::owner_read | fs::perms::group_read);
-    SqliteStores stores(dir.path().string());
-    LocalStore& store = stores.open("battle1");
-    EXPECT_EQ(store.all(), kRecord);
-    EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
-    EXPECT_TRUE(AsideFile(dir.path()).empty());
-  });
-}
-
-// Opening the stores in `dataDir` fails with a message that says the directory cannot be written.
-void ExpectStartRefused(const fs::path& dataDir) {
-  try {
-    SqliteStores stores(dataDir.string());
-    ADD_FAILURE() << "opened";
-  } catch (const std::runtime_error& e) {
-    const std::string m = e.what();
-    EXPECT_NE(m.find(dataDir.string() + " cannot be written"), std::string::npos) << m;
+TEST(DamagedStore, TroubleThatIsNotDamageKeepsTheFileAndEveryRecordAndSaysProgressIsNotKept) {
+  for (const Trouble& t : kTroubles) {
+    SCOPED_TRACE(t.name);
+    WithTrouble(t, [&](const fs::path& dir) {
+      testing::internal::CaptureStderr();
+      SqliteStores stores(dir.string());
+      const std::string err = testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(stores.trouble()) << "the file was used";
+      EXPECT_EQ(err.find("moved"), std::string::npos) << err;
+      LocalStore& one = stores.open("battle1");
+      EXPECT_EQ(one.all(), t.readable ? kRecord : Record{});
+      one.writeRecord({{"Score", 1}});  // play goes on, the save kept in memory
+      EXPECT_EQ(one.all(), (Record{{"Score", 1}}));
+    });
   }
 }
 
-TEST(DamagedStore, ADataDirectoryThatCannotBeWrittenStopsTheStartSayingSo) {
+TEST(DamagedStore, ASaveAfterTheDataDirectoryIsDeletedFailsInsteadOfGoingNowhere) {
+  TempDir top;
+  const fs::path dir = DataDir(top.path());
+  SqliteStores stores(dir.string());
+  LocalStore& store = stores.open("battle1");
+  store.writeRecord(kRecord);
+  fs::remove_all(dir);
+  EXPECT_THROW(store.writeRecord({{"Score", 1}}), std::runtime_error);
+  EXPECT_THROW(store.clear(), std::runtime_error);
+}
+
+TEST(DamagedStore, AKeyHeldTwiceBySomeOtherTableIsSaidSo) {
   TempDir dir;
-  std::vector<std::pair<const char*, fs::path>> cases;
-  const fs::path file = dir.path() / "a-file";
-  WriteFile(file, "plain file");
-  cases.emplace_back("a file", file);
-  cases.emplace_back("below a file", file / "data");
-  for (const auto& [what, dataDir] : cases) {
-    SCOPED_TRACE(what);
-    ExpectStartRefused(dataDir);
+  RunSql(dir / "stores.db",
+         "CREATE TABLE entries(store TEXT, key TEXT, value TEXT);"
+         "INSERT INTO entries VALUES ('battle1', 'Score', '1'), ('battle1', 'Score', '2');");
+  SqliteStores stores(dir.path().string());
+  try {
+    stores.open("battle1").all();
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Score\" of store \"battle1\" is held twice"),
+              std::string::npos)
+        << e.what();
   }
-  EXPECT_EQ(ReadFile(file), "plain file");
-  AsUnprivilegedUser([] {
-    SCOPED_TRACE("a read-only directory");
-    TempDir parent;
-    const fs::path locked = parent.path() / "locked";
-    SavedDir(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    ExpectStartRefused(locked);
-    fs::permissions(locked, fs::perms::owner_all);
-  });
+}
+
+TEST(DamagedStore, TheMoveAsideWarningIsOneLineQuotingTheFaultShortly) {
+  TempDir dir;
+  SavedDir(dir.path());
+  std::string bytes = ReadFile(dir / "stores.db");
+  bytes.replace(4096, 4096, std::string(4096, '\x5a'));
+  WriteFile(dir / "stores.db", bytes);
+  testing::internal::CaptureStderr();
+  SqliteStores stores(dir.path().string());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.find("not an error"), std::string::npos) << err;
+  EXPECT_LT(err.size(), 400u) << err;
 }
 
 }  // namespace
