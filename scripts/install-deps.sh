@@ -4,4 +4,4 @@ set -euo pipefail
 exec "$(dirname "$0")/apt-install-missing.sh" cmake make g++ pkg-config git \
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick python3

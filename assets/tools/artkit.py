@@ -24,6 +24,7 @@ arrow sits at the bottom left, above it.
 """
 import json
 import math
+import os
 
 SYMBOLS = {}
 PREFIX = ""
@@ -63,6 +64,7 @@ def write(path):
         sep = "," if j < len(names) - 1 else ""
         lines.append(json.dumps(n) + ":" + json.dumps(SYMBOLS[n], separators=(",", ":")) + sep)
     lines.append("}}")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -689,9 +691,10 @@ def build_closeup(k, entry):
 # --- scenes ---------------------------------------------------------------------------------
 
 
-def build_scene(k, count, sc, spots, extra=()):
-    """Scene clip Clip<k> of `count`: wall and floor (`sc`: title, wall, floor, loose items at
-    their places), the spots of `spots` that stand in it, then the room's own clips `extra`."""
+def build_scene(k, count, sc, spots, extra=(), loose=()):
+    """Scene clip Clip<k> of `count`: wall and floor (`sc`: title, wall, floor, the places of its
+    loose items), the spots of `spots` that stand in it, the room's own clips `extra`, then the
+    items `loose` (as the level file lists them) at their places."""
     d = [rect(0, 0, 685, 480, fill=sc["wall"]), rect(0, 330, 685, 150, fill=sc["floor"]),
          line([(0, 330), (685, 330)], "#00000080", 3), text(8, 40, 200, 18, "%s  (%d/%d)" % (sc["title"], k, count),
                                                                size=13, color="#ffffffa0", align="left")]
@@ -701,8 +704,9 @@ def build_scene(k, count, sc, spots, extra=()):
             x, y = spots[n]["at"][:2]
             kids.append(child("m%d" % n, build_spot(n, spots[n]), x, y))
     kids += list(extra)
-    for it, (x, y) in sc["loose"].items():
-        kids.append(child("obj%d_0" % it, item(it), x, y, scale=0.75))
+    assert set(loose) == set(sc["loose"]), "scene %d: loose items %s, places for %s" % (k, loose, list(sc["loose"]))
+    for it in loose:
+        kids.append(child("obj%d_0" % it, item(it), *sc["loose"][it], scale=0.75))
     return symbol(own("Clip%d" % k), draw=d, children=kids)
 
 

@@ -12,8 +12,9 @@ import math
 import os
 import sys
 
-from artkit import (LOOKS, Rest, Run, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
+from artkit import (LOOKS, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
                     dashed_rect, ellipse, item, line, own, poly, rect, room, symbol, text, write)
+from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level2.json")
 DARK = "#222222"
@@ -126,103 +127,103 @@ LOOKS["stone"] = {"bg": "#24262a", "body": "#8a8a84", "inside": "#2a2a28", "door
 LOOKS["leaf"] = {"bg": "#16241a", "body": "#4a7a3a", "inside": "#1a2a14", "door": "#6a9a50"}
 
 # --- the spots the kit draws from their chains -------------------------------------------------
-# n -> scene, place (x, y, w, h) in the scene, title, look, reveal style, the chain of the view
-# clip, what the open view holds and the scene-view labels (`views`, with `pickups` inside).
-D, C = "drop", "click"
-LOCK = ("click_lock", "look at the lock")
+# n -> place (x, y, w, h) in the scene, title, look, reveal style, the art of the view clip's rows
+# (levelfile.py: a caption a rest, a frame count a run) and what the open view holds; the rest
+# comes from the level file.
+LOCK = "look at the lock"
 SPOTS = {
-    1: dict(scene=1, at=(80, 80, 120, 130), title="Well winch", look="wood", views=2, pickups=[28],
-            chain=[Rest("The winch has lost its handle.", (D, 27)), Run(12),
-                   Rest("The bucket comes up. Something lies in it.")],
+    1: dict(at=(80, 80, 120, 130), title="Well winch", look="wood",
+            chain=["The winch has lost its handle.", 12,
+                   "The bucket comes up. Something lies in it."],
             final=("open", "the bucket comes up", "")),
-    2: dict(scene=1, at=(280, 70, 130, 100), title="Projector", look="metal", style="light", views=2,
-            chain=[Rest("An old slide projector. It is empty.", (D, 9)), Run(10),
-                   Rest("The slide shows numbers on the wall.")],
+    2: dict(at=(280, 70, 130, 100), title="Projector", look="metal", style="light",
+            chain=["An old slide projector. It is empty.", 10,
+                   "The slide shows numbers on the wall."],
             final=("clue", "5 6 1", "the safe in the hall")),
-    3: dict(scene=1, at=(450, 250, 130, 110), title="Wired crate", look="wood", views=2,
-            chain=[Rest("Wire is wound tight round the crate.", (D, 7)), Run(10), Rest("The crate is open.")],
-            final=("rewards", [8])),
-    4: dict(scene=2, at=(70, 80, 110, 140), title="Cabinet", look="wood", views=2,
-            chain=[Rest("The cabinet is locked.", (D, 28)), Run(10), Rest("The cabinet is open.")],
-            final=("rewards", [29])),
-    5: dict(scene=2, at=(240, 70, 110, 80), title="Vent", look="metal", views=2,
-            chain=[Rest("The vent cover is screwed on.", (D, 25)), Run(10), Rest("The vent is open.")],
-            final=("rewards", [26])),
-    6: dict(scene=2, at=(400, 90, 100, 110), title="Water tap", look="metal", views=2,
-            chain=[Rest("The tap has no handle.", (D, 4)), Run(10), Rest("Water! The can under it is full.")],
-            final=("rewards", [5])),
-    7: dict(scene=2, at=(470, 260, 140, 110), title="Bolted hatch", look="metal", views=2,
-            chain=[Rest("A hatch held by a big bolt.", (D, 21)), Run(10), Rest("The hatch is open.")],
-            final=("rewards", [22, 23])),
-    8: dict(scene=3, at=(80, 250, 100, 110), title="Clay vase", look="red", views=2,
-            chain=[Rest("Something rattles in the sealed vase.", (D, 10)), Run(10), Rest("The vase breaks.")],
-            final=("rewards", [11])),
-    9: dict(scene=3, at=(270, 60, 130, 290), title="Exit door", look="metal", style="light",
-            chain=[Rest("The exit door has a card reader.", (D, 30)), Run(12), Rest("Card accepted. The door opens!")],
+    3: dict(at=(450, 250, 130, 110), title="Wired crate", look="wood",
+            chain=["Wire is wound tight round the crate.", 10, "The crate is open."],
+            final="rewards"),
+    4: dict(at=(70, 80, 110, 140), title="Cabinet", look="wood",
+            chain=["The cabinet is locked.", 10, "The cabinet is open."],
+            final="rewards"),
+    5: dict(at=(240, 70, 110, 80), title="Vent", look="metal",
+            chain=["The vent cover is screwed on.", 10, "The vent is open."],
+            final="rewards"),
+    6: dict(at=(400, 90, 100, 110), title="Water tap", look="metal",
+            chain=["The tap has no handle.", 10, "Water! The can under it is full."],
+            final="rewards"),
+    7: dict(at=(470, 260, 140, 110), title="Bolted hatch", look="metal",
+            chain=["A hatch held by a big bolt.", 10, "The hatch is open."],
+            final="rewards"),
+    8: dict(at=(80, 250, 100, 110), title="Clay vase", look="red",
+            chain=["Something rattles in the sealed vase.", 10, "The vase breaks."],
+            final="rewards"),
+    9: dict(at=(270, 60, 130, 290), title="Exit door", look="metal", style="light",
+            chain=["The exit door has a card reader.", 12, "Card accepted. The door opens!"],
             final=("open", "OPEN")),
-    10: dict(scene=3, at=(450, 80, 130, 120), title="Safe", look="metal", views=2,
-             chain=[Rest("A safe with a three-number lock.", LOCK), Rest("Tap a wheel to turn it.", ("wheels", 3, 7)),
-                    Run(10), Rest("The safe is open.")],
-             final=("rewards", [10])),
-    11: dict(scene=3, at=(450, 250, 130, 110), title="Glass case", look="metal", views=2,
-             chain=[Rest("A locked glass case.", (D, 10)), Run(10), Rest("The glass breaks.")],
-             final=("rewards", [12])),
-    12: dict(scene=4, at=(70, 60, 120, 110), title="Gear machine", look="brass", views=4,
-             chain=[Rest("The machine needs a small gear.", (D, 11)), Run(8),
-                    Rest("Now a middle gear.", (D, 12)), Run(8), Rest("Now a big gear.", (D, 13)), Run(10),
-                    Rest("The gears turn. A drawer opens.")],
-             final=("rewards", [14, 15])),
-    13: dict(scene=4, at=(210, 60, 90, 90), title="Green lamp", look="green", style="light", views=2,
-             chain=[Rest("A green lamp without a bulb.", (D, 22)), Run(10), Rest("The green lamp is lit.")],
+    10: dict(at=(450, 80, 130, 120), title="Safe", look="metal",
+             chain=[("A safe with a three-number lock.", LOCK), "Tap a wheel to turn it.",
+                    10, "The safe is open."],
+             final="rewards"),
+    11: dict(at=(450, 250, 130, 110), title="Glass case", look="metal",
+             chain=["A locked glass case.", 10, "The glass breaks."],
+             final="rewards"),
+    12: dict(at=(70, 60, 120, 110), title="Gear machine", look="brass",
+             chain=["The machine needs a small gear.", 8,
+                    "Now a middle gear.", 8, "Now a big gear.", 10,
+                    "The gears turn. A drawer opens."],
+             final="rewards"),
+    13: dict(at=(210, 60, 90, 90), title="Green lamp", look="green", style="light",
+             chain=["A green lamp without a bulb.", 10, "The green lamp is lit."],
              final=("open", "GREEN", "lit")),
-    14: dict(scene=4, at=(70, 240, 120, 110), title="Control box", look="metal", views=2,
-             chain=[Rest("A control box. The lever is missing.", (D, 29)), Run(10), Rest("The box is open.")],
-             final=("rewards", [30])),
-    16: dict(scene=4, at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light", views=2,
-             chain=[Rest("A yellow lamp without a bulb.", (D, 23)), Run(10), Rest("The yellow lamp is lit.")],
+    14: dict(at=(70, 240, 120, 110), title="Control box", look="metal",
+             chain=["A control box. The lever is missing.", 10, "The box is open."],
+             final="rewards"),
+    16: dict(at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light",
+             chain=["A yellow lamp without a bulb.", 10, "The yellow lamp is lit."],
              final=("open", "YELLOW", "lit")),
-    17: dict(scene=4, at=(210, 190, 110, 100), title="Plaster wall", look="stone", views=2,
-             chain=[Rest("The plaster here sounds hollow.", (D, 10)), Run(10), Rest("The plaster crumbles.")],
-             final=("rewards", [13])),
-    21: dict(scene=5, at=(80, 200, 140, 130), title="Balance scale", look="brass", views=3,
-             chain=[Rest("A balance scale with an empty left pan.", (D, 16)), Run(8),
-                    Rest("The right pan is empty.", (D, 17)), Run(10), Rest("Balanced! A drawer opens.")],
-             final=("rewards", [18, 21])),
-    22: dict(scene=5, at=(290, 60, 130, 290), title="Statue", look="stone", style="light",
-             chain=[Rest("A stone king. His head is bare.", (D, 18)), Run(12), Rest("The crown fits. The statue moves!")],
+    17: dict(at=(210, 190, 110, 100), title="Plaster wall", look="stone",
+             chain=["The plaster here sounds hollow.", 10, "The plaster crumbles."],
+             final="rewards"),
+    21: dict(at=(80, 200, 140, 130), title="Balance scale", look="brass",
+             chain=["A balance scale with an empty left pan.", 8,
+                    "The right pan is empty.", 10, "Balanced! A drawer opens."],
+             final="rewards"),
+    22: dict(at=(290, 60, 130, 290), title="Statue", look="stone", style="light",
+             chain=["A stone king. His head is bare.", 12, "The crown fits. The statue moves!"],
              final=("open", "the statue moves")),
-    23: dict(scene=5, at=(470, 200, 130, 120), title="Number chest", look="wood", views=2,
-             chain=[Rest("A chest with a three-number lock.", LOCK), Rest("Tap a wheel to turn it.", ("wheels", 3, 10)),
-                    Run(10), Rest("The chest is open.")],
-             final=("rewards", [7])),
-    24: dict(scene=6, at=(80, 290, 120, 90), title="Soil patch", look="leaf", views=2, pickups=[16],
-             chain=[Rest("Hard soil. Something is buried here.", (D, 15)), Run(12), Rest("Dug up!")],
+    23: dict(at=(470, 200, 130, 120), title="Number chest", look="wood",
+             chain=[("A chest with a three-number lock.", LOCK), "Tap a wheel to turn it.",
+                    10, "The chest is open."],
+             final="rewards"),
+    24: dict(at=(80, 290, 120, 90), title="Soil patch", look="leaf",
+             chain=["Hard soil. Something is buried here.", 12, "Dug up!"],
              final=("open", "something is dug up", "")),
-    25: dict(scene=6, at=(240, 250, 150, 120), title="Planter", look="leaf", views=3, pickups=[6],
-             chain=[Rest("A planter of hard dry earth.", (D, 2)), Run(8), Rest("Something lies in the hole.", ("pickup", 3)),
-                    Rest("The seeds are dry. They need water.", (D, 5)), Run(12), Rest("A flower opens.")],
-             final=("rewards", [6])),
-    26: dict(scene=6, at=(430, 70, 150, 150), title="Hedge", look="leaf", views=2, pickups=[17],
-             chain=[Rest("A thick hedge. Something shines inside.", (D, 14)), Run(12), Rest("The hedge is trimmed.")],
+    25: dict(at=(240, 250, 150, 120), title="Planter", look="leaf",
+             chain=["A planter of hard dry earth.", 8, "Something lies in the hole.",
+                    "The seeds are dry. They need water.", 12, "A flower opens."],
+             final="rewards"),
+    26: dict(at=(430, 70, 150, 150), title="Hedge", look="leaf",
+             chain=["A thick hedge. Something shines inside.", 12, "The hedge is trimmed."],
              final=("open", "the hedge is trimmed", "")),
-    27: dict(scene=6, at=(80, 70, 140, 150), title="Bonsai", look="wood", views=2,
-             chain=[Rest("A bonsai on a turntable with two buttons.", ("click_lock", "look at the buttons")),
-                    Rest("Button 1 turns the tree left, button 2 turns it right.", ("order", 2)), Run(12),
-                    Rest("A tiny drawer opens under the tree.")],
-             final=("rewards", [24])),
+    27: dict(at=(80, 70, 140, 150), title="Bonsai", look="wood",
+             chain=[("A bonsai on a turntable with two buttons.", "look at the buttons"),
+                    "Button 1 turns the tree left, button 2 turns it right.", 12,
+                    "A tiny drawer opens under the tree."],
+             final="rewards"),
 }
 
-# Item close-ups: k -> the item it shows, title, look, chain, contents.
+# Item close-ups: k -> title, look, the art of its rows, contents.
 CLOSEUPS = {
-    1: dict(item=1, title="Jewel box", look="red",
-            chain=[Rest("The jewel box is locked.", (D, 3)), Run(10), Rest("The jewel box is open.")],
-            final=("rewards", [4])),
-    2: dict(item=8, title="Tied pouch", look="red", style="lid",
-            chain=[Rest("A pouch tied with a string.", (C, "the string")), Run(8), Rest("The pouch is open.")],
-            final=("rewards", [9])),
-    3: dict(item=26, title="Locked tin", look="metal", style="lid",
-            chain=[Rest("The tin has a tiny keyhole.", (D, 24)), Run(10), Rest("The tin is open.")],
-            final=("rewards", [27])),
+    1: dict(title="Jewel box", look="red",
+            chain=["The jewel box is locked.", 10, "The jewel box is open."],
+            final="rewards"),
+    2: dict(title="Tied pouch", look="red", style="lid",
+            chain=[("A pouch tied with a string.", "the string"), 8, "The pouch is open."],
+            final="rewards"),
+    3: dict(title="Locked tin", look="metal", style="lid",
+            chain=["The tin has a tiny keyhole.", 10, "The tin is open."],
+            final="rewards"),
 }
 
 SCENES = {
@@ -455,10 +456,13 @@ def main():
     SPOTS[22]["sceneView"] = spot22_scene_view(130, 290)
     SPOTS[13]["sceneView"] = lamp_scene_view(13, "#50d050", "Green lamp")
     SPOTS[16]["sceneView"] = lamp_scene_view(16, "#f0d020", "Yellow lamp")
-    scenes = [build_scene(k, len(SCENES), SCENES[k], SPOTS, scene_extras(k)) for k in SCENES]
+    level = LevelFile(2)
+    spots = level.spots(SPOTS)
+    scenes = [build_scene(k, len(SCENES), SCENES[k], spots, scene_extras(k), level.loose(k)) for k in SCENES]
     spot25_scene_view()
     spot27_tree()
-    build_level("Level2", "Room 2", "The Greenhouse", "You escaped from the greenhouse!", scenes, CLOSEUPS)
+    build_level("Level2", "Room 2", "The Greenhouse", "You escaped from the greenhouse!", scenes,
+                level.closeups(CLOSEUPS))
     write(sys.argv[1] if len(sys.argv) > 1 else OUT)
 
 
