@@ -5,7 +5,8 @@ that belong to it alone; everything a room has in common with the others is here
 
 - primitives: `rect`, `ellipse`, `poly`, `line`, `text`, `dashed_rect`, `moved`, `child`,
   `text_field`, `symbol`, `button`, and `write` for the content file;
-- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`);
+- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`), and
+  `socket_picture`, an item as it sits in a view's socket, placed there by reference;
 - views: `Rest`/`Run` chains built by `build_view` (zoom views and close-ups, with drop boxes,
   latches, lock panels, number wheels and order buttons), `build_scene_view`, `build_spot`;
 - scenes: `build_scene`;
@@ -56,13 +57,23 @@ def add_children(name, kids):
     SYMBOLS[name].setdefault("children", []).extend(kids)
 
 
+def dump(value):
+    return json.dumps(value, separators=(",", ":"))
+
+
 def write(path):
-    """Writes the symbols drawn so far, one a line so diffs of the checked-in file read well."""
-    names = list(SYMBOLS)
+    """Writes the symbols drawn so far: a symbol's head on a line, then each of its shapes and
+    children on a line of its own, so a diff of the checked-in file reads as what was changed."""
     lines = ["{\"symbols\":{"]
-    for j, n in enumerate(names):
-        sep = "," if j < len(names) - 1 else ""
-        lines.append(json.dumps(n) + ":" + json.dumps(SYMBOLS[n], separators=(",", ":")) + sep)
+    for j, (name, s) in enumerate(SYMBOLS.items()):
+        head = {k: v for k, v in s.items() if k not in ("draw", "children")}
+        lines.append(dump(name) + ":" + dump(head)[:-1])
+        for part in ("draw", "children"):
+            if part in s:
+                lines.append("," + dump(part) + ":[")
+                lines += [dump(e) + ("," if k < len(s[part]) - 1 else "") for k, e in enumerate(s[part])]
+                lines.append("]")
+        lines.append("}" + ("," if j < len(SYMBOLS) - 1 else ""))
     lines.append("}}")
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as f:
@@ -174,6 +185,31 @@ def text_field(name, x, y, w, h, value, size=16, color=None, align=None, frames=
     return c
 
 
+def overlaps(shape, frames):
+    """Whether a shape is drawn on any of the frames [first, last]."""
+    own_frames = shape.get("frames")
+    return own_frames is None or (own_frames[0] <= frames[1] and frames[0] <= own_frames[1])
+
+
+def coalesce(draw):
+    """The shapes with the copies of a shape on following frames joined into one shape over all
+    those frames, wherever that keeps the order in which every frame draws its shapes: a picture
+    that stays put through an animation is written once."""
+    out, latest = [], {}  # latest: a shape without its frames -> where its latest copy is in out
+    for sh in draw:
+        frames = sh.get("frames")
+        key = dump({k: v for k, v in sh.items() if k != "frames"})
+        j = latest.get(key)
+        if frames and j is not None and out[j]["frames"][1] + 1 == frames[0] and \
+                not any(overlaps(o, frames) for o in out[j + 1:]):
+            out[j] = dict(out[j], frames=[out[j]["frames"][0], frames[1]])
+            continue
+        if frames:
+            latest[key] = len(out)
+        out.append(sh)
+    return out
+
+
 def symbol(name, frames=1, labels=None, draw=None, children=None, clip=None):
     assert name not in SYMBOLS, name
     s = {"frames": frames}
@@ -182,7 +218,7 @@ def symbol(name, frames=1, labels=None, draw=None, children=None, clip=None):
     if clip:
         s["clip"] = clip
     if draw:
-        s["draw"] = draw
+        s["draw"] = coalesce(draw)
     if children:
         s["children"] = children
     SYMBOLS[name] = s
@@ -310,6 +346,14 @@ def item_picture(i):
     return ([rect(-32, -32, 64, 64, fill="#f4efe4", line="#5a4a3a", lw=2, radius=8)] + item_drawing(kind, col) +
             [ellipse(-31, -31, 18, 18, fill="#5a4a3a"), text(-31, -31, 18, 18, str(i), size=10),
              text(-32, 14, 64, 16, name, size=9, color="#2a2018")])
+
+
+def socket_picture(i):
+    """Item i's picture as it sits in a socket of a view, drawn once for every view."""
+    name = own("item%d_in" % i)
+    if not have(name):
+        symbol(name, draw=moved(item_picture(i), 0, 0, 0.85))
+    return name
 
 
 def item_symbols():
@@ -503,6 +547,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
         band = (band[0], band[1] - grow, band[2], band[3] + grow)
     nsteps = len(steps)
     draw, kids = [], []
+    placed = []  # the items dropped into their sockets, beneath the view's other children
     if full:
         draw.append(rect(0, 0, 800, 480, fill=look["bg"]))
         draw.append(rect(30, 42, 640, 370, fill="#00000040", radius=10))
@@ -544,7 +589,11 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
                 if done <= 0:
                     continue
                 if st[0] == "drop":  # the item slides into its socket from the side and stays there
-                    draw += moved(item_picture(st[1]), cx + 40 * (1 - done), cy, 0.85, frames=f)
+                    if done < 1:
+                        draw += moved(item_picture(st[1]), cx + 40 * (1 - done), cy, 0.85, frames=f)
+                    else:
+                        placed.append(child("socket%d" % slot, socket_picture(st[1]), cx, cy, frames=[f, nf]))
+                        break
                 else:  # the latch turns from closed to open
                     col = "#5cb85c" if done >= 1 else "#d8c040"
                     draw.append(rect(cx - DROP_W / 2, cy - DROP_H / 2, DROP_W, DROP_H, fill=col, radius=10, frames=f))
@@ -594,7 +643,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     if final[0] == "rewards":
         for it, (x, y) in zip(final[1], reward_positions(len(final[1]), box)):
             kids.append(child("obj%d_0" % it, item(it), x, y, frames=nf))
-    symbol(name, frames=nf, labels=labels, draw=draw, children=kids)
+    symbol(name, frames=nf, labels=labels, draw=draw, children=placed + kids)
     return labels
 
 
