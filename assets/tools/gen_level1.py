@@ -11,8 +11,8 @@ import math
 import os
 import sys
 
-from artkit import (alpha, build_level, build_scene, child, clamp01, ellipse, line, own, rect, room,
-                    symbol, text, write)
+from artkit import (alpha, build_level, build_scene, child, clamp01, ellipse, in_dark, line, own, rect, room, symbol,
+                    text, write)
 from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level1.json")
@@ -54,7 +54,7 @@ ITEMS = {
 # clip's rows (levelfile.py: a caption a rest, a frame count a run) and what the open view holds;
 # the rest comes from the level file.
 SPOTS = {
-    1: dict(at=(60, 170, 100, 90), title="Desk lamp", look="brass", style="light",
+    1: dict(at=(60, 170, 100, 90), title="Desk lamp", look="brass", style="light", picture=in_dark("lamp"),
             chain=["The lamp has no bulb.", 8, "A bulb is in. The lamp needs power.",
                    10, "The lamp lights up a note on the wall."],
             final=("clue", "1 1 2 3 3 3", "press the buttons")),
@@ -70,9 +70,9 @@ SPOTS = {
                    10, "The clock face opens on a note."],
             final=("clue", "1 - 3", "small lock")),
     5: dict(at=(440, 70, 100, 70), title="Shelf", look="wood",
-            chain=["Something lies on the shelf."], final="rewards"),
+            chain=["A shelf by the door."], final="rewards"),
     6: dict(at=(455, 300, 80, 80), title="Flowerpot", look="green",
-            chain=["Something glints in the soil."], final="rewards"),
+            chain=["A flowerpot of soft soil."], final="rewards"),
     7: dict(at=(185, 250, 80, 120), title="Toy machine", look="red",
             chain=["A toy machine. It takes coins.", 10, "A capsule drops into the tray."],
             final=("open", "a capsule drops out", "")),
@@ -109,7 +109,7 @@ SPOTS = {
              final="rewards"),
     17: dict(at=(70, 70, 110, 100), title="Button panel", look="red",
              chain=[("A panel with a cover.", "open the cover"),
-                    "Three buttons. Press them in the right order.", 10,
+                    "Press the three in the right order; after a slip, step back and retry.", 10,
                     "A drawer slides out of the panel."],
              final="rewards"),
     18: dict(at=(70, 270, 120, 100), title="Lock box", look="metal",
@@ -119,7 +119,7 @@ SPOTS = {
     19: dict(at=(230, 280, 130, 95), title="Nailed crate", look="wood",
              chain=["The crate is nailed shut.", 10, "The crate is open."],
              final="rewards"),
-    20: dict(at=(430, 110, 80, 100), title="Card reader", look="metal", style="light",
+    20: dict(at=(430, 110, 80, 100), title="Card reader", look="metal", style="light", picture=in_dark("reader"),
              chain=["A card reader: power for the exit.", 10, "Card accepted."],
              final=("open", "POWER ON", "ON")),
     21: dict(at=(500, 270, 120, 100), title="Small lock box", look="brass",

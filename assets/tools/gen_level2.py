@@ -12,8 +12,8 @@ import math
 import os
 import sys
 
-from artkit import (LOOKS, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
-                    dashed_rect, ellipse, item, line, own, poly, rect, room, symbol, text, write)
+from artkit import (LOOKS, SMALL, TEXT_MIN, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
+                    dashed_rect, ellipse, in_dark, item, line, own, poly, rect, room, symbol, text, write)
 from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level2.json")
@@ -44,7 +44,8 @@ def magnifier(c):
 
 def slide(c):
     return [rect(-20, -24, 40, 32, fill="#f0f0f0", line=DARK), rect(-13, -17, 26, 18, fill=c, line=DARK),
-            text(-13, -17, 26, 18, "561", size=10, color="#ffffff")]
+            line([(-9, -12), (9, -12)], "#ffffff80", 2), line([(-9, -8), (5, -8)], "#ffffff80", 2),
+            line([(-9, -4), (7, -4)], "#ffffff80", 2)]
 
 
 def hammer(c):
@@ -64,7 +65,7 @@ def trowel(c):
 
 def weight(c):
     return [poly([(-14, -14), (14, -14), (20, 8), (-20, 8)], fill=c, line=DARK),
-            ellipse(-7, -24, 14, 12, line=DARK, lw=3), text(-20, -10, 40, 16, "1 kg", size=9, color=DARK)]
+            ellipse(-7, -24, 14, 12, line=DARK, lw=3), line([(-16, 0), (16, 0)], DARK, 2)]
 
 
 def crown(c):
@@ -136,7 +137,7 @@ SPOTS = {
             chain=["The winch has lost its handle.", 12,
                    "The bucket comes up. Something lies in it."],
             final=("open", "the bucket comes up", "")),
-    2: dict(at=(280, 70, 130, 100), title="Projector", look="metal", style="light",
+    2: dict(at=(280, 70, 130, 100), title="Projector", look="metal", style="light", picture=in_dark("projector"),
             chain=["An old slide projector. It is empty.", 10,
                    "The slide shows numbers on the wall."],
             final=("clue", "5 6 1", "the safe in the hall")),
@@ -158,7 +159,7 @@ SPOTS = {
     8: dict(at=(80, 250, 100, 110), title="Clay vase", look="red",
             chain=["Something rattles in the sealed vase.", 10, "The vase breaks."],
             final="rewards"),
-    9: dict(at=(270, 60, 130, 290), title="Exit door", look="metal", style="light",
+    9: dict(at=(270, 60, 130, 290), title="Exit door", look="metal", style="light", picture=lambda box: exit_door_drawing(box),
             chain=["The exit door has a card reader.", 12, "Card accepted. The door opens!"],
             final=("open", "OPEN")),
     10: dict(at=(450, 80, 130, 120), title="Safe", look="metal",
@@ -173,23 +174,23 @@ SPOTS = {
                     "Now a middle gear.", 8, "Now a big gear.", 10,
                     "The gears turn. A drawer opens."],
              final="rewards"),
-    13: dict(at=(210, 60, 90, 90), title="Green lamp", look="green", style="light",
+    13: dict(at=(210, 60, 90, 90), title="Green lamp", look="green", style="light", picture=in_dark("lamp"),
              chain=["A green lamp without a bulb.", 10, "The green lamp is lit."],
              final=("open", "GREEN", "lit")),
     14: dict(at=(70, 240, 120, 110), title="Control box", look="metal",
              chain=["A control box. The lever is missing.", 10, "The box is open."],
              final="rewards"),
-    16: dict(at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light",
+    16: dict(at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light", picture=in_dark("lamp"),
              chain=["A yellow lamp without a bulb.", 10, "The yellow lamp is lit."],
              final=("open", "YELLOW", "lit")),
     17: dict(at=(210, 190, 110, 100), title="Plaster wall", look="stone",
              chain=["The plaster here sounds hollow.", 10, "The plaster crumbles."],
              final="rewards"),
     21: dict(at=(80, 200, 140, 130), title="Balance scale", look="brass",
-             chain=["A balance scale with an empty left pan.", 8,
-                    "The right pan is empty.", 10, "Balanced! A drawer opens."],
+             chain=["A balance scale. The empty left pan has a bronze rim.", 8,
+                    "The empty right pan has a silver rim.", 10, "Balanced! A drawer opens."],
              final="rewards"),
-    22: dict(at=(290, 60, 130, 290), title="Statue", look="stone", style="light",
+    22: dict(at=(290, 60, 130, 290), title="Statue", look="stone", style="light", picture=lambda box: statue_in_view(box),
              chain=["A stone king. His head is bare.", 12, "The crown fits. The statue moves!"],
              final=("open", "the statue moves")),
     23: dict(at=(470, 200, 130, 120), title="Number chest", look="wood",
@@ -200,7 +201,7 @@ SPOTS = {
              chain=["Hard soil. Something is buried here.", 12, "Dug up!"],
              final=("open", "something is dug up", "")),
     25: dict(at=(240, 250, 150, 120), title="Planter", look="leaf",
-             chain=["A planter of hard dry earth.", 8, "Something lies in the hole.",
+             chain=["A planter of hard dry earth.", 8, "The hole is dug.",
                     "The seeds are dry. They need water.", 12, "A flower opens."],
              final="rewards"),
     26: dict(at=(430, 70, 150, 150), title="Hedge", look="leaf",
@@ -208,7 +209,7 @@ SPOTS = {
              final=("open", "the hedge is trimmed", "")),
     27: dict(at=(80, 70, 140, 150), title="Bonsai", look="wood",
              chain=[("A bonsai on a turntable with two buttons.", "look at the buttons"),
-                    "Button 1 turns the tree left, button 2 turns it right.", 12,
+                    "1 turns the tree left, 2 right. After a wrong turn, step back and retry.", 12,
                     "A tiny drawer opens under the tree."],
              final="rewards"),
 }
@@ -241,7 +242,7 @@ SCENES = {
 
 def scene_view_box(name, w, h, title, look, labels):
     """A scene-view clip whose label k shows the shapes labels[k - 1] over the spot's frame."""
-    d = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5), text(0, 2, w, 16, title, size=11)]
+    d = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5), text(0, 2, w, 16, title, size=TEXT_MIN)]
     for f, shapes in enumerate(labels, start=1):
         d += [dict(s, frames=[f, f]) for s in shapes]
     return symbol(name, frames=len(labels), labels={"a%d" % k: k for k in range(1, len(labels) + 1)}, draw=d)
@@ -287,6 +288,23 @@ def statue_drawing(cx, base, arm_up, crowned):
     return d, (hx, hy)
 
 
+def statue_in_view(box):
+    """The statue in its zoom view's dark: the bare-headed king, waiting for his crown."""
+    ix, iy, iw, ih = box
+    return statue_drawing(ix + iw / 2, iy + ih - 10, 0.0, False)[0]
+
+
+def exit_door_drawing(box):
+    """The exit door in its zoom view's dark, with its card reader beside the handle."""
+    ix, iy, iw, ih = box
+    x, w = ix + iw / 2 - 80, 160
+    return [rect(x, iy + 8, w, ih - 8, fill="#3a424c", line="#8a929c", lw=3),
+            rect(x + w - 24, iy + ih / 2 - 20, 10, 40, fill="#8a929c"),
+            rect(x + w + 14, iy + ih / 2 - 50, 44, 70, fill="#101820", line="#8a929c", lw=2, radius=4),
+            line([(x + w + 22, iy + ih / 2 - 30), (x + w + 50, iy + ih / 2 - 30)], "#40e0e0", 4),
+            ellipse(x + w + 30, iy + ih / 2, 12, 12, fill="#d03030")]
+
+
 def statue_clip(w, h):
     """The statue of spot 22's scene view: crowned, it raises its hand and holds out the red orb."""
     run = 16
@@ -296,7 +314,7 @@ def statue_clip(w, h):
         shapes, _ = statue_drawing(w / 2, h - 6, clamp01((f - 1) / run), True)
         d += [dict(s, frames=[f, f]) for s in shapes]
     _, (hx, hy) = statue_drawing(w / 2, h - 6, 1.0, True)
-    kids = [child("obj19_0", item(19), hx, hy - 16, frames=labels["a3"], scale=0.5)]
+    kids = [child("obj19_0", item(19, SMALL), hx, hy - 16, frames=labels["a3"])]
     return symbol(own("Statue"), frames=labels["a3"], labels=labels, draw=d, children=kids)
 
 
@@ -310,7 +328,7 @@ def spot22_scene_view(w, h):
 
 def spot25_scene_view():
     """The planter: an item lies in the dug hole (label a2) before the flower opens (a3)."""
-    add_children(own("m25_2"), [child("obj3_0", item(3), 75, 62, frames=2, scale=0.6)])
+    add_children(own("m25_2"), [child("obj3_0", item(3, SMALL), 75, 62, frames=2)])
 
 
 COLOURS = [("#50d050", "green"), ("#f0d020", "yellow"), ("#e03030", "red"), ("#3060e0", "blue")]
@@ -391,7 +409,7 @@ def spot18_view():
 
 def spot18_plain(w, h):
     return [rect(0, 0, w, h, fill="#c8b890", line="#6a5a3a", lw=2, radius=5, frames=1),
-            text(0, 2, w, 16, "Engraving", size=11, color="#3a2a10", frames=1)] + \
+            text(0, 2, w, 16, "Engraving", size=TEXT_MIN, color="#3a2a10", frames=1)] + \
            [line([(14, 28 + 12 * j), (w - 14, 28 + 12 * j)], "#8a7a5a", 1, frames=1) for j in range(4)]
 
 
@@ -411,17 +429,17 @@ def spot27_tree():
 
 def socket_clip(n, col, name):
     """Scene target m<n>: an empty socket that takes an orb dropped in the scene."""
-    w, h, run = 90, 95, 8
+    w, h, run = 90, 102, 8
     labels = {"a1": 1, "a2": 2, "a3": 2 + run}
     nf = labels["a3"]
-    d = [rect(0, 0, w, h, fill="#2a2a32", line=col, lw=3, radius=8), text(0, 2, w, 16, name, size=11, color=col),
+    d = [rect(0, 0, w, h, fill="#2a2a32", line=col, lw=3, radius=8), text(0, 2, w, 16, name, size=TEXT_MIN, color=col),
          ellipse(w / 2 - 24, 26, 48, 48, fill="#101014", line=col, lw=2)]
     d += [dict(s, frames=[1, 1]) for s in dashed_rect(w / 2 - 28, 22, 56, 56, "#fff6b0")]  # the drop area, while empty
-    d.append(text(0, h - 18, w, 14, "drop the orb", size=10, color="#fff6b0", frames=[1, 1]))
+    d.append(text(0, h - 18, w, 14, "drop the orb", size=TEXT_MIN, color="#fff6b0", frames=[1, 1]))
     for f in range(2, nf + 1):
         t = clamp01((f - 1) / run)
         d.append(ellipse(w / 2 - 20, 30 - 40 * (1 - t), 40, 40, fill=alpha(col, 0.4 + 0.6 * t), line=DARK, frames=[f, f]))
-    d.append(text(0, h - 18, w, 14, "lit", size=11, color=col, frames=[nf, nf]))
+    d.append(text(0, h - 18, w, 14, "lit", size=TEXT_MIN, color=col, frames=[nf, nf]))
     kids = [child("hitMc", own("SocketArea"), w / 2, 50, frames=1)]
     return symbol(own("m%d" % n), frames=nf, labels=labels, draw=d, children=kids)
 
@@ -431,9 +449,9 @@ def lamp_scene_view(n, col, title):
     w, h = SPOTS[n]["at"][2:]
     cx, cy = w / 2, 20 + (h - 34) / 2
     dark = [ellipse(cx - 22, cy - 24, 44, 44, fill="#303036", line=DARK, lw=2), rect(cx - 10, cy + 18, 20, 10, fill="#707070"),
-            text(0, h - 16, w, 14, "no bulb", size=10, color="#d0d0d0")]
+            text(0, h - 16, w, 14, "no bulb", size=TEXT_MIN, color="#d0d0d0")]
     lit = [ellipse(cx - 32, cy - 34, 64, 64, fill=alpha(col, 0.35)), ellipse(cx - 22, cy - 24, 44, 44, fill=col, line=DARK, lw=2),
-           rect(cx - 10, cy + 18, 20, 10, fill="#707070"), text(0, h - 16, w, 14, "lit", size=10, color=col)]
+           rect(cx - 10, cy + 18, 20, 10, fill="#707070"), text(0, h - 16, w, 14, "lit", size=TEXT_MIN, color=col)]
     return scene_view_box(own("m%d_2" % n), w, h, title, LOOKS[SPOTS[n]["look"]], [dark, lit])
 
 

@@ -10,8 +10,8 @@ Run this script after changing the tables below and check the generated file in.
 import os
 import sys
 
-from artkit import (alpha, build_level, build_scene, child, clamp01, ellipse, item, own, rect, room, symbol,
-                    text, write)
+from artkit import (SMALL, TEXT_MIN, alpha, build_level, build_scene, child, clamp01, ellipse, in_dark, item, own, rect,
+                    room, symbol, text, write)
 from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level3.json")
@@ -89,10 +89,10 @@ def needing(caption):
     return lambda step: caption + needs(step[1])
 
 
-def container(place, title, look, final, opening="It is open.", style="door"):
-    """A spot that one item opens."""
-    return dict(at=place, title=title, look=look, style=style, chain=[needing("%s is locked. " % title), 10, opening],
-                final=final)
+def container(place, title, look, final, opening="It is open.", style="door", picture=None):
+    """A spot that one item opens; a light one (`style`) shows `picture` in the dark."""
+    return dict(at=place, title=title, look=look, style=style, picture=picture,
+                chain=[needing("%s is locked. " % title), 10, opening], final=final)
 
 
 def clicked(place, title, look, tip):
@@ -110,11 +110,12 @@ def wheels(place, title, look, final):
 
 def order(place, title, look, final):
     def how(step):
-        return "Each pressed button keeps its mark." if "mark" in step else "A pressed button lights up."
+        return "each keeps its mark" if "mark" in step else "a press lights up"
 
     return dict(at=place, title=title, look=look,
                 chain=[lambda step: ("%s with %d buttons under a cover." % (title, step[1][1]), "open the cover"),
-                       lambda step: "Press the buttons in the right order. " + how(step), 10, "%s clicks open." % title],
+                       lambda step: "Press them in order (%s); after a slip, step back." % how(step), 10,
+                       "%s clicks open." % title],
                 final=final)
 
 
@@ -133,18 +134,18 @@ SPOTS = {
     4: container(at(3, 0), "Tool box", "red", "rewards", "The wire is cut; the lid opens."),
     5: wheels(at(4, 0), "Small safe", "metal", "rewards"),
     6: container(at(0, 1), "Microscope", "green", clue("1 2 3", "seed vault"),
-                 "Through the lens: a code on the slide.", style="light"),
+                 "Through the lens: a code on the slide.", style="light", picture=in_dark("microscope")),
     7: container(at(1, 1), "Stopped clock", "brass", "rewards", "The clock chimes and opens."),
     8: wheels(at(2, 1), "Chest", "wood", "rewards"),
     9: dict(at=at(3, 1), title="Shelf", look="wood",
-            chain=["Two things lie on the shelf."], final="rewards"),
+            chain=["A shelf by the wall."], final="rewards"),
     # scene 2, the storeroom
     10: container(at(0, 0), "Display case", "metal", clue("1 3 6 8 7", "panel of 8"),
                   "A card in the case shows a code."),
     11: clicked(at(1, 0), "Cupboard", "wood", "the handle"),
     12: container(at(2, 0), "Wind-up box", "brass", "rewards", "The box plays and springs open."),
     13: dict(at=at(3, 0), title="Crate", look="wood",
-             chain=["Something lies in the open crate."], final="rewards"),
+             chain=["An open crate."], final="rewards"),
     14: dict(at=at(4, 0), title="Cabinet", look="green",
              chain=[("A cabinet with a latch.", "the latch"), 8,
                     needing("Behind it, a door without a handle. "), 10,
@@ -154,7 +155,7 @@ SPOTS = {
     17: container(at(2, 1), "Power box", "metal", "rewards", "The fuse holds; the box opens."),
     18: clicked(at(3, 1), "Locker", "metal", "the door"),
     19: container(at(4, 1), "Lamp", "brass", "rewards", "The lamp lights a hidden drawer.",
-                  style="light"),
+                  style="light", picture=in_dark("lamp")),
     # scene 3, the greenhouse
     20: container(at(0, 0), "Planter", "green", "rewards", "The planter tilts; something was under it."),
     21: dict(at=at(1, 0), title="Potting cabinet", look="wood",
@@ -174,7 +175,7 @@ SPOTS = {
     30: container(at(1, 0), "Battery slot", "metal", "rewards", "A hatch beside the slot opens."),
     31: order(at(2, 0), "Panel of 8", "red", "rewards"),
     32: container(at(3, 0), "Fuse socket", "metal", ("open", "POWER ON: listen..."), "The power is on.",
-                  style="light"),
+                  style="light", picture=in_dark("fuse")),
     33: dict(at=at(0, 1), title="Generator", look="green",
              chain=[needing("The generator has no battery. "), 8,
                     ("The battery is in.", "the switch"), 10, "A compartment opens."],
@@ -232,16 +233,16 @@ def build_m37():
     w, h, run = CELL_W, CELL_H, 16
     labels = {"a1": 1, "a2": 2, "a3": 2 + run}
     nf = labels["a3"]
-    d = [rect(0, 0, w, h, fill="#4a4a5a", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Power drawer", size=11),
+    d = [rect(0, 0, w, h, fill="#4a4a5a", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Power drawer", size=TEXT_MIN),
          rect(6, 22, w - 12, h - 30, fill="#1a1a22")]
     for f in range(1, nf + 1):
         o = clamp01((f - 1) / run)
         d.append(rect(6, 22 + (h - 30) * o, w - 12, (h - 30) * (1 - o), fill="#7a7a8a", line="#00000066", lw=1,
-                      frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=10, color="#a0ffa0", frames=f))
+                      frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=TEXT_MIN, color="#a0ffa0", frames=f))
         lamp = "#30d040" if f > 1 else "#d03030"
         d.append(ellipse(w - 16, h - 12, 8, 8, fill=lamp, line="#000000", frames=f))
     d.append(text(6, 50, w - 12, 18, "no power", size=12, color="#ff9090", frames=1))
-    kids = [child("obj7_0", item(7), w / 2, 56, frames=nf, scale=0.6)]
+    kids = [child("obj7_0", item(7, SMALL), w / 2, 56, frames=nf)]
     return child("m37", symbol(own("m37"), frames=nf, labels=labels, draw=d, children=kids), x, y)
 
 
@@ -251,7 +252,7 @@ def build_exit_view():
     level-complete sequence runs), a4 (final page)."""
     _, _, w, h = SPOTS[35]["at"]
     look = "#5a6470"
-    frame = [rect(0, 0, w, h, fill="#2a2e34", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Exit door", size=11)]
+    frame = [rect(0, 0, w, h, fill="#2a2e34", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Exit door", size=TEXT_MIN)]
     run = 24
     labels = {"a1": 1, "a2": 2, "a3": 2 + run, "a4": 3 + run}
     nf = labels["a4"]
@@ -261,14 +262,15 @@ def build_exit_view():
         dw = (w - 12) * (1 - o)
         if dw > 1:
             dd.append(rect(6, 20, dw, h - 26, fill=look, line="#222222", lw=2, frames=f))
-        if o > 0.5:
-            dd.append(text(-260, h / 2 - 20, w + 250, 40, "You escaped!", size=30, color=alpha("#ffe080", 2 * o - 1),
-                           frames=f))
+        if o > 0.5:  # across the whole scene, on a band that keeps it clear of the spots below
+            a = 2 * o - 1
+            dd.append(rect(-COLS[4], h / 2 - 32, 685, 64, fill=alpha("#000000", 0.75 * a), frames=f))
+            dd.append(text(-COLS[4], h / 2 - 20, 685, 40, "You escaped!", size=30, color=alpha("#ffe080", a), frames=f))
     door = symbol(own("door"), frames=nf, labels=labels, draw=dd)
     locked = [rect(6, 20, w - 12, h - 26, fill=look, line="#222222", lw=2, frames=1),
               ellipse(w - 30, h / 2, 12, 12, fill="#d8c040", frames=1),
-              rect(w / 2 - 30, 40, 60, 44, fill="#202020", radius=4, frames=1),
-              text(w / 2 - 30, 40, 60, 44, "12 keys", size=11, color="#ff8080", frames=1),
+              rect(w / 2 - 44, 40, 88, 44, fill="#202020", radius=4, frames=1),
+              text(w / 2 - 44, 40, 88, 44, "12 buttons", size=12, color="#ff8080", frames=1),
               text(0, h - 30, w, 20, "locked", size=12, color="#ff8080", frames=1)]
     return symbol(own("m35_2"), frames=2, labels={"a1": 1, "a2": 2}, draw=frame + locked,
                   children=[child("door", door, 0, 0, frames=2)])
@@ -280,7 +282,8 @@ SCENES = {
     1: dict(title="Laboratory", wall="#3e4a5a", floor="#28303a", loose={37: (560, 360)}),
     2: dict(title="Storeroom", wall="#5a4a3c", floor="#3a2c20", loose={}),
     3: dict(title="Greenhouse", wall="#3a5a40", floor="#2a3a24", loose={}),
-    4: dict(title="Vault hall", wall="#4a4450", floor="#2c2830", loose={}),
+    # the exit door's "You escaped!" runs across its neighbours: it stands on top of them
+    4: dict(title="Vault hall", wall="#4a4450", floor="#2c2830", loose={}, top=[35]),
 }
 
 

@@ -25,7 +25,7 @@ namespace escape {
 namespace {
 
 // Update only after checking that the change of the walkthrough's outcome is intended.
-constexpr const char* kExpectedHash = "2d7ab53b13f05e5f";
+constexpr const char* kExpectedHash = "016cdd148fd55c6b";
 
 std::string number(double v) {
   char buf[40];
