@@ -5,10 +5,11 @@ that belong to it alone; everything a room has in common with the others is here
 
 - primitives: `rect`, `ellipse`, `poly`, `line`, `text`, `dashed_rect`, `moved`, `child`,
   `text_field`, `symbol`, `button`, and `write` for the content file;
-- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`), and
-  `socket_picture`, an item as it sits in a view's socket, placed there by reference;
+- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`; one symbol
+  for each size an item is drawn at, placed by reference), `socket_picture`;
 - views: `Rest`/`Run` chains built by `build_view` (zoom views and close-ups, with drop boxes,
-  latches, lock panels, number wheels and order buttons), `build_scene_view`, `build_spot`;
+  latches, lock panels, number wheels and order buttons; `in_dark` for what a light view shows),
+  `build_scene_view`, `build_spot`;
 - scenes: `build_scene`;
 - the play interface: the inventory panel with its page arrows, the flying item, the close-up
   window, the scene arrows and the zoom view's down arrow, the top bar (Home, Hint, score, time,
@@ -17,11 +18,13 @@ that belong to it alone; everything a room has in common with the others is here
 Call `room(prefix, items)` first: every symbol a room draws is named with its prefix, so the
 content files of all rooms load side by side. Items are {number: (name, kind, colour)}.
 
-Stage layout (800 x 480): the top bar takes y 0..36 left of the panel; the inventory panel takes
-the right edge (x 685..800) and scrolls 399 a page; scenes and zoom views fill x 0..685. Nothing
+Stage layout (800 x 480): the top bar takes y 0..36 left of the panel (its buttons reach y 46);
+the inventory panel takes the right edge (x 685..800) and scrolls 399 a page; scenes and zoom
+views fill x 0..685. Nothing
 a player taps may reach into the bottom band y 430..480, where the Android banner sits
 (`BANNER_TOP`; `escape check` enforces it): the panel's window ends there and the zoom view's down
-arrow sits at the bottom left, above it.
+arrow sits at the bottom left, above it. What a player taps is at least 44 x 44 and every text at
+least 12 px (`TEXT_MIN`), at the scale it is drawn at.
 """
 import json
 import math
