@@ -52,7 +52,8 @@ std::unique_ptr<Library> App_loadContent(const AppOptions& options) {
 
 App::App(const Library& library, Platform& platform, const AppOptions& options)
     : platform_(platform), stage_(std::make_unique<Stage>(library)) {
-  shell_ = std::make_unique<MainClass>(*stage_, platform_, Levels_factory(options.levelTables));
+  shell_ = std::make_unique<MainClass>(*stage_, platform_, Levels_factory(options.levelTables),
+                                       Levels_rooms(options.levelTables));
 }
 
 App::~App() {

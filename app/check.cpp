@@ -30,8 +30,9 @@ int Check_main(const std::vector<std::string>& argv) {
     return 2;
   }
   std::unique_ptr<Library> library;
-  std::vector<ContentNeed> needs = Shell_contentNeeds();
+  std::vector<ContentNeed> needs;
   try {
+    needs = Shell_contentNeeds(static_cast<int>(Levels_rooms(options.levelTables).size()));
     library = App_loadContent(options);
     std::vector<ContentNeed> levels = Levels_contentNeeds(options.levelTables);
     needs.insert(needs.end(), levels.begin(), levels.end());

@@ -17,7 +17,7 @@ void BM_AllContentLoadValidateAndCheck(benchmark::State& state) {
   size_t needs = 0;
   for (auto _ : state) {
     std::unique_ptr<Library> lib = App_loadContent({});
-    std::vector<ContentNeed> all = Shell_contentNeeds();
+    std::vector<ContentNeed> all = Shell_contentNeeds(static_cast<int>(Levels_rooms({}).size()));
     std::vector<ContentNeed> levels = Levels_contentNeeds({});
     all.insert(all.end(), levels.begin(), levels.end());
     std::vector<std::string> unmet = Content_check(*lib, all);

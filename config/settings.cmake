@@ -1,4 +1,5 @@
-# Build-time settings of the app: addresses and ad identifiers. Override with -D on the cmake line.
+# Build-time settings of the app: addresses and ad identifiers, and the rooms' table (settings.h.in).
+# Override with -D on the cmake line.
 set(ESCAPE_PRIVACY_URL "https://example.org/escape/privacy" CACHE STRING "privacy-policy address")
 set(ESCAPE_WALKTHROUGH_1 "https://video.example.org/watch?v=escape-room-1" CACHE STRING "walkthrough of level 1")
 set(ESCAPE_WALKTHROUGH_2 "https://video.example.org/watch?v=escape-room-2" CACHE STRING "walkthrough of level 2")

@@ -108,8 +108,11 @@ ClipPtr LevelEngine::need(const ClipPtr& parent, const std::string& name) const 
 void LevelEngine::listen(const ClipPtr& clip, PointerKind kind, const std::string& key,
                          std::function<void(Clip&)> fn) {
   if (!clip) return;
-  clip->on(kind, key, [live = live_, fn = std::move(fn)](const PointerEvent& e) {
-    if (*live && e.current) fn(*e.current);
+  clip->on(kind, key, [this, live = live_, fn = std::move(fn)](const PointerEvent& e) {
+    if (!*live || !e.current) return;
+    settleLeft();
+    fn(*e.current);
+    if (*live) settleLeft();
   });
 }
 
@@ -157,13 +160,34 @@ bool LevelEngine::windowEmpty() const {
 // --- guarded time ---
 
 std::function<void()> LevelEngine::guard(std::function<void()> fn) {
-  return [live = live_, fn = std::move(fn)] {
-    if (*live && fn) fn();
+  return [this, live = live_, fn = std::move(fn)] {
+    if (!*live || !fn) return;
+    settleLeft();
+    fn();
+    if (*live) settleLeft();
   };
 }
 
 void LevelEngine::delay(double ms, std::function<void()> fn) {
   shell_.stage().clock().delay(ms, guard(std::move(fn)));
+}
+
+void LevelEngine::stepDelay(double ms, const ClipPtr& anchor, Outcome outcome,
+                            std::function<void(const ClipPtr&)> end) {
+  int id = steps_.add(anchor, std::move(outcome));
+  // The guard has committed the step already if its anchor was left: then it has ended.
+  delay(ms, [this, id, weak = std::weak_ptr<Clip>(anchor), end = std::move(end)] {
+    if (steps_.finish(id)) end(weak.lock());
+  });
+}
+
+void LevelEngine::settleLeft() {
+  for (const Outcome& o : steps_.takeLeft()) commit(o);
+}
+
+void LevelEngine::commit(const Outcome& outcome) {
+  for (int f : outcome.flags) setHitFlag(f);
+  for (int i : outcome.usedUp) OBJECT_SPLICE_FUN(i);
 }
 
 void LevelEngine::tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,

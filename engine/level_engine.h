@@ -11,6 +11,11 @@
 // guarded: once the controller is released none of them does anything. Listener keys are the
 // names of the handlers, so a set-up that runs again registers nothing twice.
 //
+// No progress waits on time: a solved step whose end is delayed (`stepDelay`) is under way until
+// then, and what it has made certain is committed as soon as the player leaves its view, before
+// and after every guarded script and handler, so nothing runs on a state that lacks it; every
+// record written while it is under way holds it too.
+//
 // Sources by concern: lifecycle.cpp (start page, level start, ticks, save, end of play, final
 // page), scenes.cpp (scene scripts, arrows, zoom views, input lock), inventory.cpp (panel,
 // pick-ups, scrolling), drag_drop.cpp (drag and the use-rule matching), close_up.cpp (item
@@ -26,6 +31,7 @@
 #include "engine/saved_game.h"
 #include "engine/script_host.h"
 #include "engine/shell_port.h"
+#include "engine/steps_under_way.h"
 #include "engine/use_rule.h"
 
 namespace escape {
@@ -200,6 +206,8 @@ class LevelEngine final : public LevelController, public ScriptHost {
   ClipPtr closeUpWindow() const override { return Z_IN_WIN_CLIP; }
   ShellPort& shell() override { return shell_; }
   void delay(double ms, std::function<void()> fn) override;
+  void stepDelay(double ms, const ClipPtr& anchor, Outcome outcome,
+                 std::function<void(const ClipPtr&)> end) override;
   void tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,
              std::function<void()> done) override;
   std::function<void()> guard(std::function<void()> fn) override;
@@ -227,6 +235,10 @@ class LevelEngine final : public LevelController, public ScriptHost {
   RecordShape recordShape() const;
   /// The record of the store, or nothing (with one warning when it is damaged).
   std::optional<LevelState> storedRecord() { return savedGame_.read(recordShape()); }
+  /// Commits the outcomes of the steps under way whose views the player has left.
+  void settleLeft();
+  /// Sets an outcome's flags and takes its items out of the panel.
+  void commit(const Outcome& outcome);
   void startTimers();
   void stopTimer(TimerId& id);
   /// `Clip<k>` on the level clip's scene k.
@@ -258,6 +270,7 @@ class LevelEngine final : public LevelController, public ScriptHost {
 
   // fields of the save record
   LevelState st;
+  StepsUnderWay steps_;  // solved steps whose delayed end has not come
   // lifecycle
   ClipPtr GAME_LEVEL;
   std::array<ClipPtr, 5> GME_VIS_BTNARR;  // by Arrow_number; entry 0 unused

@@ -1,5 +1,7 @@
 // The level's life: start page, new game and continue, level start, the two ticks, reset, the
 // save record, end of play, the final page, play again and next level.
+#include <algorithm>
+
 #include "engine/clip_names.h"
 #include "engine/level_engine.h"
 
@@ -12,14 +14,14 @@ void setText(const ClipPtr& field, int value) {
 }  // namespace
 
 void LevelEngine::CLIP_PROCESS_FUN() {
-  GAME_LEVEL->setFrameScript("PLAYPAGE", guard([this] { CLIP_PLAY_FUN(); }));
+  GAME_LEVEL->setFrameScript(engine_clip::kStartPage, guard([this] { CLIP_PLAY_FUN(); }));
   for (int k = 1; k <= tables_.sceneCount(); ++k)
-    GAME_LEVEL->setFrameScript("a" + std::to_string(k), guard([this, k] { CLIP_FUN(k); }));
-  GAME_LEVEL->setFrameScript("FinalPage", guard([this] { FINAL_PAGE_FUN(); }));
+    GAME_LEVEL->setFrameScript(engine_clip::Label_name(k), guard([this, k] { CLIP_FUN(k); }));
+  GAME_LEVEL->setFrameScript(engine_clip::kFinalPage, guard([this] { FINAL_PAGE_FUN(); }));
 }
 
 void LevelEngine::CLIP_PLAY_FUN() {
-  GAME_LEVEL->stopAt("PLAYPAGE");
+  GAME_LEVEL->stopAt(engine_clip::kStartPage);
   bool record = LOAD_FUN();
   ClipPtr load = part(engine_clip::kLoad);
   if (record && !st.GameComplete) {
@@ -40,7 +42,7 @@ void LevelEngine::Play_level_Fun() {
   unbutton(part(engine_clip::kPlay), "Play_level_Fun");
   savedGame_.clear();
   GAME_RESET_FUN();
-  GAME_LEVEL->stopAt("a1");
+  GAME_LEVEL->stopAt(engine_clip::Label_name(1));
   INIT_FUN();
   OBJECT_PROC_FUN();
 }
@@ -61,7 +63,7 @@ void LevelEngine::INIT_FUN() {
   show(part(engine_clip::kWatch), false);
   show(part(engine_clip::kHomeDialog), false);
   show(part(engine_clip::kPopUp), false);
-  if (ClipPtr window = part(engine_clip::kWindow)) window->stopAt("empty");
+  if (ClipPtr window = part(engine_clip::kWindow)) window->stopAt(engine_clip::kWindowEmpty);
   st.GME_STARTED = true;
   for (Arrow a : kArrows) arrow(a) = part(Arrow_name(a));
   IN_WIN_PAN_FUN();
@@ -130,8 +132,21 @@ RecordShape LevelEngine::recordShape() const {
   return shape;
 }
 
+namespace {
+// A step under way is written as it will end: a relaunch resumes no delay.
+void settleInto(LevelState& s, const Outcome& o) {
+  for (int f : o.flags)
+    if (f >= 1 && f < static_cast<int>(s.HIT_ID_ARR.size())) s.HIT_ID_ARR[f] = 1;
+  for (int i : o.usedUp)
+    s.GME_ARRAY.erase(std::remove(s.GME_ARRAY.begin(), s.GME_ARRAY.end(), i), s.GME_ARRAY.end());
+}
+}  // namespace
+
 void LevelEngine::SAVE_FUN() {
-  savedGame_.write(SaveRecord_write(st, tables_.sameHitKey));
+  settleLeft();
+  LevelState record = st;
+  for (const Outcome& o : steps_.outcomes()) settleInto(record, o);
+  savedGame_.write(SaveRecord_write(record, tables_.sameHitKey));
 }
 
 bool LevelEngine::LOAD_FUN() {
@@ -155,12 +170,12 @@ void LevelEngine::REMOVE_LIST() {
 
 void LevelEngine::FINAL_PAGE_FUN() {
   escapeHeld_ = false;
-  GAME_LEVEL->stopAt("FinalPage");
+  GAME_LEVEL->stopAt(engine_clip::kFinalPage);
   setText(part(engine_clip::kTotal), st.Score);
   EnabledFunc();
   GAME_RESET_FUN();
   if (ClipPtr seq = shell_.ADSCLIP()) {
-    seq->stopAt("a1");
+    seq->stopAt(engine_clip::kSequenceRest);
     seq->setVisible(true);
   }
   st.TIMECNT = tables_.TIMECNT;
@@ -175,7 +190,7 @@ void LevelEngine::AGAINBTN_FUN() {
   savedGame_.clear();
   stopTimer(gid);
   stopSounds();
-  GAME_LEVEL->stopAt("PLAYPAGE");
+  GAME_LEVEL->stopAt(engine_clip::kStartPage);
 }
 
 void LevelEngine::NextLevelFun() {

@@ -27,6 +27,12 @@ class LevelDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// What a solved step has made certain before it ends: hit flags to set and items to use up.
+struct Outcome {
+  std::vector<int> flags;
+  std::vector<int> usedUp;
+};
+
 class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
@@ -82,6 +88,14 @@ class ScriptHost {
   virtual ShellPort& shell() = 0;
   /// A one-shot delay that does nothing when it ends after the controller was released.
   virtual void delay(double ms, std::function<void()> fn) = 0;
+  /// The delay that ends a solved step shown by `anchor`, a clip standing on its label now.
+  /// `outcome` is what the step has made certain. When the anchor leaves that label or the
+  /// display tree first (the player closed the view, left the sub-view or the scene), the outcome
+  /// is committed then and `end` never runs: what remains is animation for a view that is gone.
+  /// Otherwise `end` runs with the anchor when the delay ends. A record written in between holds
+  /// the outcome. A step without an anchor runs at its end.
+  virtual void stepDelay(double ms, const ClipPtr& anchor, Outcome outcome,
+                         std::function<void(const ClipPtr& anchor)> end) = 0;
   /// A tween whose completion does nothing after the controller was released.
   virtual void tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,
                      std::function<void()> done) = 0;

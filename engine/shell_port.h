@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/clip.h"
 #include "platform/services.h"
@@ -36,8 +39,36 @@ struct ShellFlags {
   bool OnAdComplete = false;
   bool addisposed = false;
   bool LevelAdShow = false;
-  bool LevelAdShow2 = false;
-  bool LevelAdShow3 = false;
+  /// The unlock flags set in this run (`LevelAdShow2`, `LevelAdShow3`, ...), by name: a room
+  /// whose flag is here is open until the app ends.
+  std::set<std::string> unlocked;
+};
+
+/// The Boolean flags under their own names, as the runner's queries name them.
+inline constexpr std::pair<const char*, bool ShellFlags::*> kShellFlagNames[] = {
+    {"GAME_STARTED", &ShellFlags::GAME_STARTED},
+    {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
+    {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
+    {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
+    {"gameInterPause", &ShellFlags::gameInterPause},
+    {"GAME_ONCE", &ShellFlags::GAME_ONCE},
+    {"onLoaderStart", &ShellFlags::onLoaderStart},
+    {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
+    {"isBackground", &ShellFlags::isBackground},
+    {"BackPressed", &ShellFlags::BackPressed},
+    {"LoadOnce", &ShellFlags::LoadOnce},
+    {"ExitAdShow", &ShellFlags::ExitAdShow},
+    {"FinalAdShow", &ShellFlags::FinalAdShow},
+    {"LevelCompletbg", &ShellFlags::LevelCompletbg},
+    {"OnAdComplete", &ShellFlags::OnAdComplete},
+    {"addisposed", &ShellFlags::addisposed},
+    {"LevelAdShow", &ShellFlags::LevelAdShow},
+};
+
+/// What the shell knows of room n, entry n - 1 of the rooms it is given.
+struct RoomSettings {
+  std::string walkthrough;  // the address the hint opens; "" opens nothing
+  std::string unlockFlag;   // the flag of `ShellFlags::unlocked` that opens it; "" for always open
 };
 
 /// What a level controller needs of the shell.

@@ -1,7 +1,8 @@
 #include "levels/levels.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
+#include <iterator>
 
 #include "engine/content_needs.h"
 #include "engine/interpreter/script_data.h"
@@ -11,23 +12,23 @@
 namespace escape {
 
 namespace {
-constexpr int kLevels = 3;
 
 // The level file of level n read whole: its tables, and its scripts checked as the interpreter
 // reads them. Throws LevelDataError naming the file, also for a value of an unexpected type.
 struct LevelFile {
   LevelTables tables;
   Json scripts;
+  LevelScripts parsed;  // the scripts as the interpreter reads them
 };
 
 LevelFile loadLevel(int level, const std::string& file) {
   try {
     Json data = LevelFile_read(file);
-    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object())};
+    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object()), {}};
     if (out.tables.level != level)
       throw LevelDataError(file + ": holds level " + std::to_string(out.tables.level) +
                            ", used for level " + std::to_string(level));
-    LevelScripts_load(out.scripts, file);
+    out.parsed = LevelScripts_load(out.scripts, file);
     return out;
   } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
     throw LevelDataError(file + ": " + e.what());
@@ -41,6 +42,20 @@ std::string Levels_file(int level, const std::map<int, std::string>& levelTables
   std::filesystem::path file =
       std::filesystem::path(settings::kLevelsDir) / ("level" + n) / ("level" + n + ".json");
   return std::filesystem::is_regular_file(file) ? file.string() : "";
+}
+
+std::vector<RoomSettings> Levels_rooms(const std::map<int, std::string>& levelTables) {
+  int last = 0;
+  while (!Levels_file(last + 1, {}).empty()) ++last;
+  if (!levelTables.empty()) last = std::max(last, levelTables.rbegin()->first);
+  std::vector<RoomSettings> rooms;
+  for (int n = 1; n <= last; ++n) {
+    if (n <= static_cast<int>(std::size(settings::kRooms)))
+      rooms.push_back({settings::kRooms[n - 1].walkthrough, settings::kRooms[n - 1].unlockFlag});
+    else
+      rooms.push_back({"", "LevelAdShow" + std::to_string(n)});
+  }
+  return rooms;
 }
 
 ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) {
@@ -65,16 +80,14 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
 
 std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& levelTables) {
   std::vector<ContentNeed> needs;
-  std::set<int> levels;
-  for (int n = 1; n <= kLevels; ++n) levels.insert(n);
-  for (const auto& [n, file] : levelTables) levels.insert(n);
-  for (int n : levels) {
+  int rooms = static_cast<int>(Levels_rooms(levelTables).size());
+  for (int n = 1; n <= rooms; ++n) {
     std::string file = Levels_file(n, levelTables);
     if (file.empty()) continue;
-    LevelTables tables = loadLevel(n, file).tables;
+    LevelFile loaded = loadLevel(n, file);
     std::string s = std::to_string(n);
-    std::vector<ContentNeed> level =
-        Engine_contentNeeds(tables, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
+    std::vector<ContentNeed> level = Engine_contentNeeds(
+        loaded.tables, loaded.parsed, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
     needs.insert(needs.end(), level.begin(), level.end());
   }
   return needs;

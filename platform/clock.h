@@ -5,7 +5,8 @@
 // in the order they were scheduled; timers and delays due at the same instant as a frame pass run
 // before it. One-shot delays cannot be cancelled. Tweens are stepped on every frame pass and
 // finish on the first pass at or after their end time, with the exact target value, then run
-// their completion callback.
+// their completion callback. Tweens are stepped in the order they were started, so where two
+// move the same property of a clip, the later one's value is the one that shows.
 #pragma once
 
 #include <cstdint>

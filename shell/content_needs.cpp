@@ -7,12 +7,14 @@
 
 namespace escape {
 
-std::vector<ContentNeed> Shell_contentNeeds() {
+std::vector<ContentNeed> Shell_contentNeeds(int rooms) {
   const std::vector<std::string> screens = {"a1", "a2", "a3", "a4", "a5"};
   using namespace shell_clip;
   // `at(name, label)` is the path of a clip named `name` standing on the frame labelled `label`.
   auto at = [](const std::string& name, const char* label) { return name + "@" + label; };
   std::string levelDialog = at(kLevelDialog, "a4");
+  std::vector<std::string> roomLabels;
+  for (int n = 1; n <= rooms; ++n) roomLabels.push_back("a" + std::to_string(n));
   std::string ads = at(kAds, "a5");
   std::vector<ContentNeed> needs = {
       {.path = "", .labels = screens},
@@ -26,12 +28,12 @@ std::vector<ContentNeed> Shell_contentNeeds() {
       {.path = levelDialog + "." + kLevelYes},
       {.path = levelDialog + "." + kLevelNo},
       {.path = at(kLoadPanel, "a5"), .labels = {"a1", "a2", "a3", "a4"}},
-      {.path = at(kGame, "a5"), .labels = {"a1", "a2", "a3"}},
+      {.path = at(kGame, "a5"), .labels = roomLabels},
       {.path = ads, .labels = {"a1", "a2"}},
       {.path = ads + "." + at(kAdsInner, "a2"), .labels = {"a1", "a2", "a3", "a4"}},
   };
-  for (int n = 1; n <= 3; ++n) {
-    std::string frame = "a" + std::to_string(n);
+  for (int n = 1; n <= rooms; ++n) {
+    const std::string& frame = roomLabels[static_cast<size_t>(n - 1)];
     // Frame 1 shows the level open, frame 2 locked.
     needs.push_back({.path = at(LevelButton_name(n), "a4"), .frames = 2});
     needs.push_back({.path = at(kGame, "a5") + "." + at(LevelClip_name(n), frame.c_str())});

@@ -8,8 +8,8 @@
 
 namespace escape {
 
-/// Every content name the shell uses, as needs on the root symbol.
-std::vector<ContentNeed> Shell_contentNeeds();
+/// Every content name the shell uses with `rooms` rooms, as needs on the root symbol.
+std::vector<ContentNeed> Shell_contentNeeds(int rooms);
 
 /// Whether the shell takes pointer input on clips of this instance name.
 bool Shell_isControl(const std::string& name);

@@ -1,5 +1,4 @@
 // The game screen ("a5"): the loading curtain, the level clip and its controller, the hint.
-#include "settings.h"
 #include "shell/clip_names.h"
 #include "shell/main_class.h"
 
@@ -41,9 +40,8 @@ void MainClass::GAMELEVEL_START_FUN() {
   if (!GAME_MC_SUB) return;
   GAME_MC_SUB->stopAt(flags_.LEVEL_NUM);
   // The script of the frame shown runs on the next frame pass and creates the controller.
-  GAME_MC_SUB->setFrameScript("a1", [this] { LEVEL_1_FUN(); });
-  GAME_MC_SUB->setFrameScript("a2", [this] { LEVEL_2_FUN(); });
-  GAME_MC_SUB->setFrameScript("a3", [this] { LEVEL_3_FUN(); });
+  for (int n = 1; hasRoom(n); ++n)
+    GAME_MC_SUB->setFrameScript("a" + std::to_string(n), [this, n] { LEVEL_FUN(n); });
 }
 
 void MainClass::LEVEL_FUN(int n) {
@@ -55,7 +53,7 @@ void MainClass::LEVEL_FUN(int n) {
 }
 
 void MainClass::releaseController(int level) {
-  if (level >= 1 && level <= 3 && Obj[level]) retire(level);
+  if (hasRoom(level) && Obj[level]) retire(level);
 }
 
 void MainClass::retire(int level) {
@@ -69,9 +67,10 @@ void MainClass::retire(int level) {
 void MainClass::HINT_CHECK_FUN() {
   if (!flags_.HINT_PRESSED) return;
   flags_.HINT_PRESSED = false;
-  const auto& WalkIdArr = settings::kWalkthroughs;
   int n = flags_.LEVEL_NUM;
-  if (n >= 1 && n <= 3) platform_.browser.open(WalkIdArr[n]);
+  if (!hasRoom(n)) return;
+  const std::string& address = rooms_[static_cast<size_t>(n - 1)].walkthrough;  // WalkIdArr[n]
+  if (!address.empty()) platform_.browser.open(address);
 }
 
 }  // namespace escape

@@ -1,15 +1,15 @@
-// The level select page ("a4") and the unlock dialog `level_ad` of levels 2 and 3.
+// The level select page ("a4") and the unlock dialog `level_ad` of the rooms that open by a
+// video (2 and 3, `LevelAdShow2` and `LevelAdShow3`, and any further room).
 #include "shell/clip_names.h"
 #include "shell/main_class.h"
 
 namespace escape {
 
-namespace {
-// Whether level n is open in this run: level 1 always, 2 and 3 once unlocked.
-bool levelOpen(const ShellFlags& f, int n) {
-  return n == 1 || (n == 2 && f.LevelAdShow2) || (n == 3 && f.LevelAdShow3);
+bool MainClass::roomOpen(int n) const {
+  if (!hasRoom(n)) return false;
+  const std::string& flag = rooms_[static_cast<size_t>(n - 1)].unlockFlag;
+  return flag.empty() || flags_.unlocked.count(flag) == 1;
 }
-}  // namespace
 
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
   GAME_MC->stopAt("a4");
@@ -22,11 +22,11 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     flags_.addisposed = false;
     preloadInterstitialAd();
   }
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; hasRoom(n); ++n) {
     ClipPtr button = needRoot(shell_clip::LevelButton_name(n));
     if (!button) continue;
     button->setValue("num", n);
-    button->stopAt(levelOpen(flags_, n) ? 1 : 2);
+    button->stopAt(roomOpen(n) ? 1 : 2);
     makeButton(button, "SELECT_LEVEL_FUN", [this](Clip& b) { SELECT_LEVEL_FUN(b); });
   }
 }
@@ -35,7 +35,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 void MainClass::SELECT_LEVEL_FUN(Clip& button) {
   SELECT_CLIP = button.shared_from_this();
   flags_.LEVEL_NUM = static_cast<int>(button.value("num"));
-  if (levelOpen(flags_, flags_.LEVEL_NUM))
+  if (roomOpen(flags_.LEVEL_NUM))
     GAME_MC->stopAt("a5");
   else
     Ad_Show_Func();
@@ -52,18 +52,13 @@ void MainClass::Ad_Show_Func() {
 
 void MainClass::Yes_Tween() {
   // While a rewarded video has ended and its close is not yet reported, Yes opens nothing.
-  if (screen() == "a4" && !flags_.LevelAdShow) {
-    if (flags_.LEVEL_NUM == 2 && !flags_.LevelAdShow2) {
-      flags_.LevelAdShow2 = true;
-      showPendingReward();
-    }
-    if (flags_.LEVEL_NUM == 3 && !flags_.LevelAdShow3) {
-      flags_.LevelAdShow3 = true;
-      showPendingReward();
-    }
+  if (screen() == "a4" && !flags_.LevelAdShow && hasRoom(flags_.LEVEL_NUM) &&
+      !roomOpen(flags_.LEVEL_NUM)) {
+    flags_.unlocked.insert(rooms_[static_cast<size_t>(flags_.LEVEL_NUM - 1)].unlockFlag);
+    showPendingReward();
   }
   // Only a level that is now open shows as open; a locked one keeps its padlock.
-  if (levelOpen(flags_, flags_.LEVEL_NUM))
+  if (roomOpen(flags_.LEVEL_NUM))
     if (ClipPtr button = rootChild(shell_clip::LevelButton_name(flags_.LEVEL_NUM)))
       button->stopAt(1);
   ClipPtr dialog = rootChild(shell_clip::kLevelDialog);

@@ -6,8 +6,14 @@
 
 namespace escape {
 
-MainClass::MainClass(Stage& stage, Platform& platform, ControllerFactory factory)
-    : stage_(stage), platform_(platform), factory_(std::move(factory)) {}
+MainClass::MainClass(Stage& stage, Platform& platform, ControllerFactory factory,
+                     std::vector<RoomSettings> rooms)
+    : stage_(stage),
+      platform_(platform),
+      factory_(std::move(factory)),
+      rooms_(std::move(rooms)),
+      Obj(rooms_.size() + 1),
+      GAME_MC_SUB_LEVEL(rooms_.size() + 1) {}
 
 MainClass::~MainClass() {
   for (auto& c : Obj)
@@ -38,35 +44,13 @@ void MainClass::GAME_START_FUN() {
   GAME_MC->setFrameScript("a5", [this] { GAME_PROCESS_FUN(); });
 }
 
-namespace {
-// The Boolean flags under their own names.
-constexpr std::pair<const char*, bool ShellFlags::*> kBoolFlags[] = {
-    {"GAME_STARTED", &ShellFlags::GAME_STARTED},
-    {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
-    {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
-    {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
-    {"gameInterPause", &ShellFlags::gameInterPause},
-    {"GAME_ONCE", &ShellFlags::GAME_ONCE},
-    {"onLoaderStart", &ShellFlags::onLoaderStart},
-    {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
-    {"isBackground", &ShellFlags::isBackground},
-    {"BackPressed", &ShellFlags::BackPressed},
-    {"LoadOnce", &ShellFlags::LoadOnce},
-    {"ExitAdShow", &ShellFlags::ExitAdShow},
-    {"FinalAdShow", &ShellFlags::FinalAdShow},
-    {"LevelCompletbg", &ShellFlags::LevelCompletbg},
-    {"OnAdComplete", &ShellFlags::OnAdComplete},
-    {"addisposed", &ShellFlags::addisposed},
-    {"LevelAdShow", &ShellFlags::LevelAdShow},
-    {"LevelAdShow2", &ShellFlags::LevelAdShow2},
-    {"LevelAdShow3", &ShellFlags::LevelAdShow3},
-};
-}  // namespace
-
 std::optional<Json> MainClass::field(const std::string& name) const {
   if (name == "LEVEL_NUM") return Json(flags_.LEVEL_NUM);
-  for (const auto& [flagName, member] : kBoolFlags)
+  for (const auto& [flagName, member] : kShellFlagNames)
     if (name == flagName) return Json(flags_.*member);
+  for (const RoomSettings& room : rooms_)
+    if (!room.unlockFlag.empty() && name == room.unlockFlag)
+      return Json(flags_.unlocked.count(name) == 1);
   return std::nullopt;
 }
 
@@ -77,8 +61,7 @@ LevelController* MainClass::controller() const {
 }
 
 LevelController* MainClass::levelController() const {
-  int n = flags_.LEVEL_NUM;
-  return n >= 1 && n <= 3 ? Obj[n].get() : nullptr;
+  return hasRoom(flags_.LEVEL_NUM) ? Obj[flags_.LEVEL_NUM].get() : nullptr;
 }
 
 void MainClass::playSound(const std::string& name) {

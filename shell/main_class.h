@@ -4,7 +4,7 @@
 // controller, runs the ads, the level-complete sequence, activation, the device keys and the
 // exit dialog.
 //
-// Every clip, label and child it drives is content (assets/shell.json); `Shell_contentNeeds()`
+// Every clip, label and child it drives is content (assets/shell.json); `Shell_contentNeeds(rooms)`
 // lists them. All work happens on the one thread of the stage: frame scripts, clicks, device and
 // ad events, and the one-shot delays after an interstitial request.
 #pragma once
@@ -24,7 +24,9 @@ namespace escape {
 
 class MainClass : public ShellPort {
  public:
-  MainClass(Stage& stage, Platform& platform, ControllerFactory factory);
+  /// The shell of the rooms `rooms` (room n at entry n - 1), whose controllers `factory` makes.
+  MainClass(Stage& stage, Platform& platform, ControllerFactory factory,
+            std::vector<RoomSettings> rooms);
   ~MainClass() override;
   MainClass(const MainClass&) = delete;
   MainClass& operator=(const MainClass&) = delete;
@@ -33,7 +35,7 @@ class MainClass : public ShellPort {
   void start();
   /// A shell flag or value by its own name (`LEVEL_NUM`, `GAME_STARTED`, ...); nullopt if unknown.
   std::optional<Json> field(const std::string& name) const;
-  /// The controller held in Obj1, Obj2 or Obj3, or null.
+  /// The controller held in Obj1, Obj2, ... (one per room), or null.
   LevelController* controller() const;
 
   // --- ShellPort ---
@@ -114,12 +116,13 @@ class MainClass : public ShellPort {
   // --- game screen ---
   /// Shows frame LEVEL_NUM of `StartGameMc` and binds the level scripts.
   void GAMELEVEL_START_FUN();
-  /// `StartGameMc` "a1": takes `MainGameMc1` and creates its controller, releasing the old.
-  void LEVEL_1_FUN() { LEVEL_FUN(1); }
-  /// `StartGameMc` "a2": the same for level 2.
-  void LEVEL_2_FUN() { LEVEL_FUN(2); }
-  /// `StartGameMc` "a3": the same for level 3.
-  void LEVEL_3_FUN() { LEVEL_FUN(3); }
+  /// `LEVEL_1_FUN`, `LEVEL_2_FUN`, ...: the script of `StartGameMc` "a<n>", for each room n;
+  /// takes `MainGameMc<n>` and creates its controller, releasing the old.
+  void LEVEL_FUN(int n);
+  /// Whether room n is one of the rooms.
+  bool hasRoom(int n) const { return n >= 1 && n <= static_cast<int>(rooms_.size()); }
+  /// Whether room n is open in this run: always, or once its unlock flag is set.
+  bool roomOpen(int n) const;
   /// Curtain "a1": rests there.
   void LOADPANCLIP_1();
   /// Curtain "a2": input lock on.
@@ -188,7 +191,6 @@ class MainClass : public ShellPort {
   /// Exit dialog No: hides the dialog and resumes what it froze.
   void ETween3();
 
-  void LEVEL_FUN(int n);
   /// The clip under the root by instance name (null when the current screen has none).
   ClipPtr rootChild(const std::string& name) const;
   /// A child of `parent` that the shell relies on, or null with a content fault naming it.
@@ -236,6 +238,7 @@ class MainClass : public ShellPort {
   Stage& stage_;
   Platform& platform_;
   ControllerFactory factory_;
+  std::vector<RoomSettings> rooms_;
   ShellFlags flags_;
 
   ClipPtr GAME_MC;       // the root
@@ -244,9 +247,9 @@ class MainClass : public ShellPort {
   ClipPtr ADSCLIP_;      // `nMc`
   ClipPtr ADS_SUBCLIP_;  // `ins`
   ClipPtr SELECT_CLIP;   // the level button last clicked
-  // Slots 1..3 are Obj1..Obj3 and GAME_MC_SUB_LEVEL1..3; slot 0 is unused.
-  std::array<std::unique_ptr<LevelController>, 4> Obj;
-  std::array<ClipPtr, 4> GAME_MC_SUB_LEVEL;
+  // Slot n is Obj<n> and GAME_MC_SUB_LEVEL<n> of room n; slot 0 is unused.
+  std::vector<std::unique_ptr<LevelController>> Obj;
+  std::vector<ClipPtr> GAME_MC_SUB_LEVEL;
   // Released controllers wait here until the event that released them has returned.
   std::vector<std::unique_ptr<LevelController>> retired_;
   // The input lock as play has set it; while the exit dialog is up the root takes input anyway,

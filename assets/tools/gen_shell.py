@@ -5,8 +5,14 @@ The screens of the root timeline, the loader, the level buttons, the dialogs, th
 curtain and the level-complete banner are placeholder art: labelled
 shapes a person can read. Animated parts (the loader bar, the curtain, the banner) are one drawing
 per frame. Run it from anywhere; the files it writes are checked in.
+
+There is a level button and a level clip for each room: one for each level file
+levels/level<n>/level<n>.json, n = 1, 2, ... With --rooms N --out DIR it writes DIR/shell.json
+holding only the symbols that depend on the number of rooms, for N rooms (content loaded over
+the game's with --content DIR).
 """
 
+import argparse
 import json
 import math
 import os
@@ -15,6 +21,7 @@ import struct
 import wave
 
 ASSETS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+LEVELS = os.path.normpath(os.path.join(ASSETS, "..", "levels"))
 W, H = 800, 480
 
 BG = "#16222e"
@@ -96,12 +103,48 @@ INSTRUCTIONS = [
 ]
 
 
-def root():
+def room_count():
+    """The rooms: level files levels/level1/level1.json, level2/level2.json, ... without a gap."""
+    n = 0
+    while os.path.isfile(os.path.join(LEVELS, f"level{n + 1}", f"level{n + 1}.json")):
+        n += 1
+    return n
+
+
+NUMBER_WORDS = ["No", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"]
+
+
+def unlock_note(rooms):
+    if rooms == 1:
+        return "Room 1 is open."
+    if rooms == 2:
+        return "Room 1 is open. Room 2 opens when you watch a short video."
+    others = "2 and 3" if rooms == 3 else f"2 to {rooms}"
+    return f"Room 1 is open. Rooms {others} open when you watch a short video."
+
+
+def level_buttons(rooms):
+    """The level buttons side by side and centred, scaled down when they would not fit."""
+    gap = 25 if rooms <= 3 else 10
+    scale = min(1, (W - 20 - (rooms - 1) * gap) / (rooms * 200))
+    x0 = (W - rooms * 200 * scale - (rooms - 1) * gap) / 2
+    out = []
+    for n in range(1, rooms + 1):
+        x = round(x0 + (n - 1) * (200 * scale + gap), 1)
+        c = child(f"L{n}", f"LevelButton{n}", int(x) if x == int(x) else x, 100, frames=4)
+        if scale < 1:
+            c["scaleX"] = c["scaleY"] = round(scale, 4)
+        out.append(c)
+    return out
+
+
+def root(rooms):
     draw = [rect(0, 0, W, H, "#101a24", frames=1)]
     # title page: a door beside the title
     draw += [rect(0, 0, W, H, BG, frames=2),
              text(0, 60, W, 80, "Escape Rooms", 60, ACCENT, frames=2),
-             text(0, 145, W, 36, "Three locked rooms. Can you find the way out?", 22, SOFT, frames=2),
+             text(0, 145, W, 36, f"{NUMBER_WORDS[rooms]} locked rooms. Can you find the way out?",
+                  22, SOFT, frames=2),
              rect(90, 220, 120, 200, "#6b4a2f", frames=2, line="#3b2817", width=4),
              rect(105, 235, 90, 75, "#7d5a3b", frames=2),
              rect(105, 325, 90, 80, "#7d5a3b", frames=2),
@@ -114,8 +157,7 @@ def root():
     # level select page
     draw += [rect(0, 0, W, H, BG, frames=4),
              text(0, 25, W, 56, "Choose a room", 40, ACCENT, frames=4),
-             text(0, 362, W, 28, "Room 1 is open. Rooms 2 and 3 open when you watch a short video.",
-                  17, SOFT, frames=4)]
+             text(0, 362, W, 28, unlock_note(rooms), 17, SOFT, frames=4)]
     # game screen
     draw += [rect(0, 0, W, H, "#000000", frames=5)]
     children = [
@@ -124,9 +166,7 @@ def root():
         child("rateBtn", "RateButton", 640, 20, frames=[2, 3]),
         child("PrivacyClip", "PrivacyLink", 40, 384, frames=3),
         child("next_btns", "NextButton", 590, 370, frames=3),
-        child("L1", "LevelButton1", 75, 100, frames=4),
-        child("L2", "LevelButton2", 300, 100, frames=4),
-        child("L3", "LevelButton3", 525, 100, frames=4),
+        *level_buttons(rooms),
         child("level_ad", "UnlockDialog", 0, -800, frames=4),
         child("StartGameMc", "LevelHolder", frames=5),
         child("Loadpan_mc", "Curtain", frames=5),
@@ -220,11 +260,12 @@ def curtain():
     return {"frames": CURTAIN_FRAMES, "labels": CURTAIN_LABELS, "pointer": False, "draw": draw}
 
 
-# --- level clips: the rooms live in level1.json, level2.json and level3.json ---
+# --- level clips: room n lives in level<n>.json, its level clip is the symbol Level<n> ---
 
-def level_holder():
-    return {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3},
-            "children": [child(f"MainGameMc{n}", f"Level{n}", frames=n) for n in (1, 2, 3)]}
+def level_holder(rooms):
+    return {"frames": rooms, "labels": {f"a{n}": n for n in range(1, rooms + 1)},
+            "children": [child(f"MainGameMc{n}", f"Level{n}", frames=n)
+                         for n in range(1, rooms + 1)]}
 
 
 # --- level-complete sequence: `nMc` rests on "a1" and runs `ins` on "a2" (about two seconds) ---
@@ -250,14 +291,23 @@ def banner():
     return {"frames": BANNER_FRAMES, "labels": BANNER_LABELS, "draw": draw}
 
 
-def symbols():
+def room_symbols(rooms):
+    """The symbols that depend on the number of rooms."""
+    s = {"MainClass": root(rooms), "LevelHolder": level_holder(rooms)}
+    for n in range(1, rooms + 1):
+        s[f"LevelButton{n}"] = level_button(n)
+    return s
+
+
+def symbols(rooms):
     arrow = [polygon([[140, 18], [160, 28], [140, 38]], WHITE)]
     play_icon = [polygon([[34, 18], [60, 32], [34, 46]], WHITE)]
     privacy = {"draw": [rect(0, 0, 170, 44),  # a fingertip high
                         text(0, 7, 170, 26, "Privacy policy", 18, "#7fb8ff", "left"),
                         line([[0, 33], [128, 33]], "#7fb8ff", 2)]}
+    rest = room_symbols(rooms)
     s = {
-        "MainClass": root(),
+        "MainClass": rest.pop("MainClass"),
         "LoaderAnim": loader(),
         "PlayButton": button(200, 64, "Play", GREEN, 32, play_icon),
         "RateButton": button(140, 44, "Rate us", "#8a5cc2", 20),
@@ -273,14 +323,12 @@ def symbols():
         "QuitYesButton": button(190, 60, "Yes, quit", RED, 24),
         "QuitNoButton": button(190, 60, "No, stay", GREEN, 24),
         "Curtain": curtain(),
-        "LevelHolder": level_holder(),
+        "LevelHolder": rest.pop("LevelHolder"),
         "LevelComplete": {"frames": 2, "labels": {"a1": 1, "a2": 2},
                           "children": [child("ins", "LevelCompleteBanner", frames=2)]},
         "LevelCompleteBanner": banner(),
     }
-    for n in (1, 2, 3):
-        s[f"LevelButton{n}"] = level_button(n)
-    return s
+    return {**s, **rest}  # the level buttons
 
 
 def dump(doc):
@@ -327,9 +375,19 @@ def click_wav(path):
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rooms", type=int, help="the number of rooms (default: the level files)")
+    parser.add_argument("--out", help="write only the symbols of the rooms to OUT/shell.json")
+    args = parser.parse_args()
+    rooms = args.rooms or room_count()
+    if args.out:
+        os.makedirs(args.out, exist_ok=True)
+        with open(os.path.join(args.out, "shell.json"), "w", encoding="utf-8") as f:
+            f.write(dump({"symbols": room_symbols(rooms)}))
+        return
     doc = {"frameRate": 24, "stage": {"width": W, "height": H}, "root": "MainClass",
            "font": "fonts/DejaVuSans.ttf", "sounds": {"Button": "sounds/button.wav"},
-           "symbols": symbols()}
+           "symbols": symbols(rooms)}
     os.makedirs(os.path.join(ASSETS, "sounds"), exist_ok=True)
     click_wav(os.path.join(ASSETS, "sounds", "button.wav"))
     with open(os.path.join(ASSETS, "shell.json"), "w", encoding="utf-8") as f:

@@ -1,4 +1,5 @@
 // Binding: which scripts go on which labels of which clip, and how a script finds its clip.
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
 
 namespace escape {
@@ -42,18 +43,19 @@ void Runner::bindCloseUp(int k) {
   trace("IN_WIN_" + ks + "_FUN");
   ClipPtr window = host_.closeUpWindow();
   if (!window) return;
-  window->stopAt("a" + ks);
+  window->stopAt(engine_clip::Label_name(k));
   auto it = scripts_.closeUps.find(k);
   if (it == scripts_.closeUps.end()) {
     window->stage().fault("IN_WIN_" + ks + "_FUN: the level's scripts have no close-up " + ks);
     return;
   }
-  if (ClipPtr view = need(window, "in_" + ks)) bindTable(it->second, view);
+  if (ClipPtr view = need(window, engine_clip::CloseUp_name(k))) bindTable(it->second, view);
 }
 
 // The stored spot clips stay: every binder stores its clip anew when its scene is shown.
 void Runner::reset() {
   orders_.clear();
+  turns_.clear();
 }
 
 // Z_<n>_CLIP_FUN_1: the spot as seen in the scene, chosen by the scene-view rule.
@@ -66,11 +68,11 @@ void Runner::spotArrived(int n) {
   for (const SceneClause& c : scripts_.zooms.at(n).sceneView) {
     if (c.condition && !holds(*c.condition)) continue;
     if (c.show)
-      if (ClipPtr shown = need(spot, "m" + std::to_string(n) + "_2")) shown->stopAt(*c.show);
+      if (ClipPtr shown = need(spot, engine_clip::SceneView_name(n))) shown->stopAt(*c.show);
     ClipPtr holder = resolve(sceneView);
     for (int item : c.hide)
       if (host_.itemTaken(item))
-        if (ClipPtr pic = need(holder, "obj" + std::to_string(item) + "_0")) pic->setVisible(false);
+        if (ClipPtr pic = need(holder, engine_clip::PickUp_name(item))) pic->setVisible(false);
     run(c.then, sceneView);
     return;
   }
@@ -82,7 +84,7 @@ void Runner::spotOpened(int n) {
   ClipPtr spot = spotClip(n);
   if (!spot) return;
   spot->stopAt(2);
-  if (ClipPtr view = need(spot, "m" + std::to_string(n) + "_1"))
+  if (ClipPtr view = need(spot, engine_clip::ZoomView_name(n)))
     bindTable(scripts_.zooms.at(n).view, view);
 }
 
@@ -98,16 +100,15 @@ void Runner::bindTable(const Table& table, const ClipPtr& clip) {
 }
 
 void Runner::bindSubClip(int n, const std::string& name) {
-  ClipPtr shown = need(spotClip(n), "m" + std::to_string(n) + "_2");
+  ClipPtr shown = need(spotClip(n), engine_clip::SceneView_name(n));
   if (ClipPtr sub = shown ? need(shown, name) : nullptr)
     bindTable(scripts_.zooms.at(n).subClips.at(name), sub);
 }
 
 ClipPtr Runner::resolve(const Holder& h) const {
-  std::string n = std::to_string(h.number);
   if (h.kind == Holder::Kind::CloseUp) {
     ClipPtr window = host_.closeUpWindow();
-    return window ? need(window, "in_" + n) : nullptr;
+    return window ? need(window, engine_clip::CloseUp_name(h.number)) : nullptr;
   }
   ClipPtr spot = spotClip(h.number);
   if (!spot) return nullptr;
@@ -115,13 +116,13 @@ ClipPtr Runner::resolve(const Holder& h) const {
     case Holder::Kind::Spot:
       return spot;
     case Holder::Kind::View:
-      return need(spot, "m" + n + "_1");
+      return need(spot, engine_clip::ZoomView_name(h.number));
     case Holder::Kind::SceneView:
       // Spots without a scene-view clip hold their pictures on their own frame 1.
-      if (ClipPtr shown = spot->child("m" + n + "_2")) return shown;
+      if (ClipPtr shown = spot->child(engine_clip::SceneView_name(h.number))) return shown;
       return spot;
     case Holder::Kind::SubClip: {
-      ClipPtr shown = need(spot, "m" + n + "_2");
+      ClipPtr shown = need(spot, engine_clip::SceneView_name(h.number));
       return shown ? need(shown, h.subClip) : nullptr;
     }
     case Holder::Kind::CloseUp:

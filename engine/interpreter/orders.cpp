@@ -1,7 +1,9 @@
 // The order puzzle (`Z<n>_ORDER_CLICK`): buttons c1..c<M> clicked in the answer's order, with
 // its glow, mark and rotating variants.
 #include <cctype>
+#include <cstring>
 
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
 
 namespace escape {
@@ -16,7 +18,8 @@ std::string orderKey(int n) {
 // The button number in a button's name ("c2" -> 2), as the rotating variant reads it.
 int numberInName(const std::string& name) {
   int v = 0;
-  for (size_t i = 1; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+  for (size_t i = std::strlen(engine_clip::kButtonPrefix);
+       i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
     v = v * 10 + (name[i] - '0');
   return v;
 }
@@ -30,7 +33,7 @@ void Runner::armOrder(int n, const Holder& h) {
   ClipPtr view = resolve(h);
   if (!view) return;
   for (int k = 1; k <= p.buttons; ++k) {
-    ClipPtr b = need(view, "c" + std::to_string(k));
+    ClipPtr b = need(view, engine_clip::Button_name(k));
     if (!b) continue;
     b->stop();
     b->setValue("num", k);
@@ -45,7 +48,7 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
   const OrderPuzzle& p = scripts_.orders.at(n);
   OrderState& st = orders_[n];
   ClipPtr view = resolve(h);
-  ClipPtr b = need(view, "c" + std::to_string(k));
+  ClipPtr b = need(view, engine_clip::Button_name(k));
   if (!b) return;
 
   st.clip = b;
@@ -58,11 +61,8 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
     b->setGlow(Glow{});
   }
   if (p.variant == OrderPuzzle::Variant::Rotating)
-    if (ClipPtr part = need(view, "Tree")) {
-      double turn = numberInName(b->name()) == 1 ? -360 : 360;
-      host_.tween(part, TweenProp::Rotation, part->rotation() + turn, kTurnMs, Ease::Default,
-                  [this] { host_.EnabledFunc(); });
-    }
+    if (ClipPtr part = need(view, engine_clip::kTurningPart))
+      turnPart(n, part, numberInName(b->name()) == 1 ? -360 : 360);
 
   ++st.clicks;
   int length = static_cast<int>(p.answer.size());
@@ -73,6 +73,21 @@ void Runner::orderClicked(int n, const Holder& h, int k) {
   if (p.useUp) host_.OBJECT_SPLICE_FUN(p.useUp);
   if (p.result) host_.setHitFlag(p.result);
   playSolve(h, p.delay);
+}
+
+// A turn ends a whole turn from where the part stood at rest; a tap during a turn turns on from
+// the end of the running one. The newest tween of the rotation is the one that shows.
+void Runner::turnPart(int n, const ClipPtr& part, double turn) {
+  Turn& t = turns_[n];
+  if (t.part.lock() != part || t.running == 0) t = Turn{part, part->rotation(), 0};
+  t.target += turn;
+  ++t.running;
+  host_.tween(part, TweenProp::Rotation, t.target, kTurnMs, Ease::Default,
+              [this, n, weak = std::weak_ptr<Clip>(part)] {
+                host_.EnabledFunc();
+                Turn& ended = turns_[n];
+                if (ended.running > 0 && ended.part.lock() == weak.lock()) --ended.running;
+              });
 }
 
 void Runner::glowEnded(int n) {

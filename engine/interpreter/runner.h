@@ -29,6 +29,12 @@ class Runner final : public ScriptRunner {
     int clicks = 0, right = 0;  // Z<n>_CLICK_COUNT, Z<n>_ORDER_COUNT
     ClipPtr clip;               // Z<n>_ORDER_CLIP
   };
+  /// The turning part of a rotating order puzzle: where its turns end, and how many run.
+  struct Turn {
+    std::weak_ptr<Clip> part;
+    double target = 0;
+    int running = 0;
+  };
 
   // binder.cpp
   void spotArrived(int n);
@@ -48,7 +54,7 @@ class Runner final : public ScriptRunner {
   bool step(const Step& s, const Holder& h);
   bool holds(const Condition& c) const;
   void armClick(const Step& s, const Holder& h);
-  void autoClose(double ms, int guardFlag);
+  void autoClose(double ms, int guardFlag, const Holder& h);
   void escape(int flag);
   void adSequence();
   void finalPage();
@@ -62,10 +68,19 @@ class Runner final : public ScriptRunner {
   void armOrder(int n, const Holder& h);
   void orderClicked(int n, const Holder& h, int k);
   void glowEnded(int n);
+  /// Turns the rotating puzzle's part by `turn` degrees over 2 s.
+  void turnPart(int n, const ClipPtr& part, double turn);
   /// Takes the hand cursor and the click action `key` off buttons c1..c<count> of the clip.
   static void disarmButtons(const ClipPtr& clip, int count, const std::string& key);
-  /// After `ms`, the clip of `h` plays from "a3" (the solve segment).
+  /// After `ms`, the clip of `h` plays from "a3" (the solve segment), unless the player has
+  /// left the puzzle by then: then only what the segment records is kept.
   void playSolve(const Holder& h, double ms);
+
+  // outcomes.cpp
+  /// What the clip of `h` records on its way from label `from` through its run rows to the rest
+  /// state it is bound for: the flags it sets (an auto-close's guard among them) and the items
+  /// it uses up, read from its table without running it.
+  Outcome outcomeFrom(const Holder& h, const std::string& from) const;
 
   // functions.cpp
   void call(const std::string& name);
@@ -74,6 +89,7 @@ class Runner final : public ScriptRunner {
   ScriptHost& host_;
   std::map<int, ClipPtr> spots_;  // Z_<n>_CLIP
   std::map<int, OrderState> orders_;
+  std::map<int, Turn> turns_;
   ScriptTrace trace_;
 };
 

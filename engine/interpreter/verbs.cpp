@@ -1,5 +1,7 @@
 // The steps of a row, run in order on the table's clip.
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
+#include "engine/level_tables.h"
 
 namespace escape {
 
@@ -53,7 +55,7 @@ bool Runner::step(const Step& s, const Holder& h) {
       host_.setDOWN_CLIP(nullptr);
       return true;
     case Verb::AutoClose:
-      autoClose(s.numbers[0], s.numbers[1]);
+      autoClose(s.numbers[0], s.numbers[1], h);
       return true;
     case Verb::Wheels:
       armWheels(h.number, h);
@@ -99,13 +101,13 @@ bool Runner::step(const Step& s, const Holder& h) {
 }
 
 void Runner::armClick(const Step& s, const Holder& h) {
-  ClipPtr mc = need(resolve(h), "clickmc");
+  ClipPtr mc = need(resolve(h), engine_clip::kClickArea);
   if (!mc) return;
   mc->setHandCursor(true);
   mc->on(PointerKind::Click, s.name, clickAction([this, action = &s, h] {
            trace(action->name);
            if (ClipPtr clip = resolve(h))
-             if (ClipPtr self = clip->child("clickmc")) {
+             if (ClipPtr self = clip->child(engine_clip::kClickArea)) {
                self->setHandCursor(false);
                self->off(PointerKind::Click, action->name);
              }
@@ -113,11 +115,11 @@ void Runner::armClick(const Step& s, const Holder& h) {
          }));
 }
 
-void Runner::autoClose(double ms, int guardFlag) {
+void Runner::autoClose(double ms, int guardFlag, const Holder& h) {
   if (host_.hitFlag(guardFlag) != 0) return;
-  // The down action acts on whatever is open when the delay ends; with nothing open it does
-  // nothing, while the flag and the unlock take effect in every case.
-  host_.delay(ms, [this, guardFlag] {
+  // The guard flag is certain from now on; closing is left to the delay only while the view
+  // still shows this row.
+  host_.stepDelay(ms, resolve(h), Outcome{{guardFlag}, {}}, [this, guardFlag](const ClipPtr&) {
     host_.setHitFlag(guardFlag);
     host_.EnabledFunc();
     host_.DOWN_SET_FUN();
@@ -128,8 +130,8 @@ void Runner::escape(int flag) {
   host_.setHitFlag(flag);
   host_.DisabledFunc();
   if (ClipPtr level = host_.levelClip())
-    for (const char* arrow : {"RightBtn", "LeftBtn"})
-      if (ClipPtr b = need(level, arrow)) b->setVisible(false);
+    for (Arrow arrow : {Arrow::Right, Arrow::Left})
+      if (ClipPtr b = need(level, Arrow_name(arrow))) b->setVisible(false);
   host_.shell().flags().LevelCompletbg = true;
   // A view that closes by itself runs the scene script again, which would show the arrows and
   // could release the lock: the engine holds both until the final page.
@@ -141,14 +143,14 @@ void Runner::adSequence() {
   ClipPtr seq = shell.ADSCLIP();
   if (!seq) return;
   seq->setVisible(true);
-  seq->stopAt("a2");  // its script prepares the sequence clip `ins`
-  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom("a2");
+  seq->stopAt(engine_clip::kSequenceRun);  // its script prepares the sequence clip `ins`
+  if (ClipPtr ins = shell.ADS_SUBCLIP()) ins->playFrom(engine_clip::kSequenceRun);
 }
 
 void Runner::finalPage() {
   host_.EnabledFunc();
   host_.REMOVE_LIST();
-  if (ClipPtr level = host_.levelClip()) level->stopAt("FinalPage");
+  if (ClipPtr level = host_.levelClip()) level->stopAt(engine_clip::kFinalPage);
 }
 
 PointerHandler Runner::clickAction(std::function<void()> fn) {

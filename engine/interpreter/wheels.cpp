@@ -1,4 +1,5 @@
 // The number-wheel set (`NUM_CHANGE_FUN_<n>`): wheels c1..c<K> stepping through 1..W-1.
+#include "engine/clip_names.h"
 #include "engine/interpreter/runner.h"
 
 namespace escape {
@@ -13,7 +14,7 @@ void Runner::armWheels(int n, const Holder& h) {
   ClipPtr view = resolve(h);
   if (!view) return;
   for (int k = 1; k <= set.wheels; ++k) {
-    ClipPtr wheel = need(view, "c" + std::to_string(k));
+    ClipPtr wheel = need(view, engine_clip::Button_name(k));
     if (!wheel) continue;
     wheel->setValue("num", k);
     wheel->stopAt(1);
@@ -27,7 +28,7 @@ void Runner::wheelClicked(int n, const Holder& h, int k) {
   trace(wheelKey(n));
   const WheelSet& set = scripts_.wheels.at(n);
   ClipPtr view = resolve(h);
-  ClipPtr wheel = need(view, "c" + std::to_string(k));
+  ClipPtr wheel = need(view, engine_clip::Button_name(k));
   if (!wheel) return;
   wheel->nextFrame();
   if (wheel->currentFrame() == set.wrap) wheel->stopAt(1);
@@ -36,7 +37,7 @@ void Runner::wheelClicked(int n, const Holder& h, int k) {
   int right = 0;
   bool clue = host_.hitFlag(set.clue) == 1;
   for (int j = 1; j <= set.wheels && clue; ++j) {
-    ClipPtr w = view->child("c" + std::to_string(j));
+    ClipPtr w = view->child(engine_clip::Button_name(j));
     if (w && w->currentFrame() == set.answer[j - 1]) ++right;
   }
   if (right != set.wheels) return;
@@ -48,16 +49,17 @@ void Runner::wheelClicked(int n, const Holder& h, int k) {
 
 void Runner::disarmButtons(const ClipPtr& clip, int count, const std::string& key) {
   for (int k = 1; k <= count; ++k)
-    if (ClipPtr b = clip->child("c" + std::to_string(k))) {
+    if (ClipPtr b = clip->child(engine_clip::Button_name(k))) {
       b->setHandCursor(false);
       b->off(PointerKind::Click, key);
     }
 }
 
 void Runner::playSolve(const Holder& h, double ms) {
-  host_.delay(ms, [this, h] {
-    if (ClipPtr view = resolve(h)) view->playFrom("a3");
-  });
+  host_.stepDelay(ms, resolve(h), outcomeFrom(h, engine_clip::kSolveLabel),
+                  [](const ClipPtr& view) {
+                    if (view) view->playFrom(engine_clip::kSolveLabel);
+                  });
 }
 
 }  // namespace escape

@@ -134,7 +134,7 @@ Room::Room() {
   level = root->child("level");
   level->stopAt("a1");
   scene = level->child("Clip1");
-  shell = std::make_unique<FakeShell>(*stage, root);
+  shell = std::make_unique<ScriptShell>(*stage, root);
   host = std::make_unique<FakeHost>(*stage, level, *shell);
   runner = ScriptRunner_create(testScripts(), "room.json", *host);
   Interpreter_setTrace(*runner, [this](const std::string& name) { trace.push_back(name); });

@@ -14,14 +14,17 @@
 
 #include "engine/interpreter/interpreter.h"
 #include "engine/script_host.h"
+#include "engine/steps_under_way.h"
 #include "platform/stage.h"
 #include "support/stage_faults.h"
 
 namespace escape::test {
 
-class FakeShell : public ShellPort {
+// The shell side of the interpreter's room: flags and the input lock on its root, the sequence
+// clips of that root, and nothing of the platform.
+class ScriptShell : public ShellPort {
  public:
-  FakeShell(Stage& stage, ClipPtr root) : stage_(stage), root_(std::move(root)) {}
+  ScriptShell(Stage& stage, ClipPtr root) : stage_(stage), root_(std::move(root)) {}
   ShellFlags& flags() override { return flags_; }
   Stage& stage() override { return stage_; }
   Platform& platform() override { throw std::logic_error("the interpreter needs no platform"); }
@@ -48,7 +51,7 @@ class FakeShell : public ShellPort {
 // engine reduced to what the scripts rely on.
 class FakeHost : public ScriptHost {
  public:
-  FakeHost(Stage& stage, ClipPtr level, FakeShell& shell)
+  FakeHost(Stage& stage, ClipPtr level, ScriptShell& shell)
       : stage_(stage), level_(std::move(level)), shell_(shell) {}
 
   int hitFlag(int h) const override { return hits.count(h) ? hits.at(h) : 0; }
@@ -109,14 +112,31 @@ class FakeHost : public ScriptHost {
   void delay(double ms, std::function<void()> fn) override {
     stage_.clock().delay(ms, guard(std::move(fn)));
   }
+  // As the level controller does: a step left is committed before anything else runs.
+  void stepDelay(double ms, const ClipPtr& anchor, Outcome outcome,
+                 std::function<void(const ClipPtr&)> end) override {
+    declared.push_back(outcome);
+    int id = steps.add(anchor, std::move(outcome));
+    delay(ms, [this, id, weak = std::weak_ptr<Clip>(anchor), end = std::move(end)] {
+      if (steps.finish(id)) end(weak.lock());
+    });
+  }
   void tween(const ClipPtr& clip, TweenProp prop, double to, double ms, Ease ease,
              std::function<void()> done) override {
     stage_.clock().tween(clip, prop, to, ms, ease, guard(std::move(done)));
   }
   std::function<void()> guard(std::function<void()> fn) override {
-    return [alive = alive_, fn = std::move(fn)] {
-      if (*alive) fn();
+    return [this, alive = alive_, fn = std::move(fn)] {
+      if (!*alive) return;
+      settleLeft();
+      fn();
     };
+  }
+  void settleLeft() {
+    for (const Outcome& o : steps.takeLeft()) {
+      for (int f : o.flags) setHitFlag(f);
+      for (int i : o.usedUp) OBJECT_SPLICE_FUN(i);
+    }
   }
 
   /// ZOOM_PRESS_FUN, reduced: the spot opens and its "a2" script builds the view.
@@ -130,6 +150,8 @@ class FakeHost : public ScriptHost {
   std::set<int> taken;
   std::vector<std::string> log;
   std::vector<int> offered;
+  StepsUnderWay steps;
+  std::vector<Outcome> declared;  // every outcome a step under way declared
   bool locked = false;
   int unlocks = 0;
   ClipPtr down, open;
@@ -137,7 +159,7 @@ class FakeHost : public ScriptHost {
  private:
   Stage& stage_;
   ClipPtr level_;
-  FakeShell& shell_;
+  ScriptShell& shell_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -173,7 +195,7 @@ class Room : public ::testing::Test {
   Library lib;
   std::unique_ptr<Stage> stage;
   ClipPtr root, level, scene;
-  std::unique_ptr<FakeShell> shell;
+  std::unique_ptr<ScriptShell> shell;
   std::unique_ptr<FakeHost> host;
   std::unique_ptr<ScriptRunner> runner;
   std::vector<std::string> trace;

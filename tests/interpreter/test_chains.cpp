@@ -170,17 +170,20 @@ TEST_F(Room, test_auto_close_closes_the_view_once_and_the_scene_shows_the_change
   EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "arrow 2,1"), 1);  // shown once
 }
 
-TEST_F(Room, test_auto_close_after_a_manual_close_sets_its_flag_unlocks_and_closes_nothing) {
+TEST_F(Room, test_auto_close_after_a_manual_close_keeps_its_flag_and_does_nothing_more) {
   bind(2);
   open(2);
   drop(view(2), 2);
   frames(1);
-  host->DOWN_SET_FUN();  // the player closes the view by hand
+  ASSERT_EQ(host->hitFlag(3), 0);  // the view would close itself 120 ms from now
+  host->DOWN_SET_FUN();            // the player closes the view by hand
+  EXPECT_EQ(host->hitFlag(3), 1);  // recorded as the view closed, before its scene-view rule ran
+  EXPECT_EQ(sceneView(2)->currentLabel(), "a2");
   host->DisabledFunc();  // some animation holds the lock meanwhile
   stage->advance(120);
-  EXPECT_EQ(host->hitFlag(3), 1);
-  EXPECT_FALSE(host->locked);
-  EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "DOWN_SET_FUN"), 2);
+  // The delay's end belonged to the closed view: it neither frees that lock nor closes anything.
+  EXPECT_TRUE(host->locked);
+  EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "DOWN_SET_FUN"), 1);
   EXPECT_EQ(spot(2)->currentFrame(), 1);
   EXPECT_EQ(host->open, nullptr);
 }

@@ -1,4 +1,7 @@
 // The number-wheel set and the order puzzle with its three variants.
+#include <cmath>
+#include <functional>
+
 #include "tests/interpreter/fixture.h"
 
 namespace escape::test {
@@ -218,6 +221,93 @@ TEST_F(Widgets, test_order_rotating_variant_turns_tree_and_its_turn_end_unlocks)
   stage->advance(1);
   EXPECT_EQ(host->hitFlag(47), 1);
   EXPECT_EQ(host->down, nullptr);
+}
+
+TEST_F(Widgets, test_a_solve_declares_what_its_segment_will_record) {
+  struct Case {
+    int spot, clue;
+    std::function<void()> solve;
+    std::vector<int> flags, usedUp;  // what the step under way has made certain
+  };
+  const Case cases[] = {
+      {12, 20, [&] { turnTo(12, 1, 3), turnTo(12, 2, 4), turnTo(12, 3, 5); }, {21}, {}},
+      // the wheels' own item is used up at the solve, the segment records the flag
+      {16, 26, [&] { click(button(16, 1)); }, {27}, {}},
+      // the glow order records its result at the solving click: nothing left to make certain
+      {17,
+       7,
+       [&] {
+         press(17, {1, 1, 2, 3, 3, 3});
+       },
+       {},
+       {}},
+      {27,
+       37,
+       [&] {
+         press(27, {2, 1, 2, 1});
+       },
+       {47},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("spot " + std::to_string(c.spot));
+    host->setHitFlag(c.clue);
+    enterPuzzle(c.spot);
+    host->declared.clear();
+    c.solve();
+    ASSERT_EQ(host->declared.size(), 1U);
+    EXPECT_EQ(host->declared[0].flags, c.flags);
+    EXPECT_EQ(host->declared[0].usedUp, c.usedUp);
+    stage->advance(2000);
+  }
+}
+
+TEST_F(Widgets, test_rotating_order_left_inside_its_delay_keeps_the_solve_and_plays_nothing) {
+  host->setHitFlag(37);
+  enterPuzzle(27);
+  press(27, {2, 1, 2, 1});  // the glow's end frees the view 400 ms before the segment
+  ASSERT_FALSE(host->locked);
+  ASSERT_EQ(host->hitFlag(47), 0);
+  host->DOWN_SET_FUN();  // the down arrow leaves the puzzle's sub-view
+  EXPECT_EQ(host->hitFlag(47), 1);
+  EXPECT_EQ(view(27)->currentLabel(), "a4");  // its entry row finds the solve recorded
+  host->DOWN_SET_FUN();                       // and the view
+  stage->advance(2000);
+  // The segment was for a view that is gone: it neither plays nor looks its clip up.
+  EXPECT_FALSE(traced("Z_27_CLIP_SUB_FUN_3"));
+  EXPECT_FALSE(host->locked);
+}
+
+TEST_F(Widgets, test_rotating_tree_rests_on_a_whole_turn_however_quickly_it_is_tapped) {
+  struct Tap {
+    int button;
+    double then;  // ms until the next tap; the glow holds input for 300
+  };
+  const std::vector<std::vector<Tap>> cases = {
+      {{2, 2100}},
+      {{2, 300}, {2, 300}, {2, 2100}},
+      {{1, 400}, {2, 400}, {1, 400}, {1, 2100}},
+      {{2, 1990}, {1, 2100}},  // just before the end of a turn
+  };
+  enterPuzzle(27);
+  ClipPtr tree = view(27)->child("Tree");
+  for (const std::vector<Tap>& taps : cases) {
+    SCOPED_TRACE(std::to_string(taps.size()) + " taps");
+    for (const Tap& t : taps) {
+      click(button(27, t.button));
+      stage->advance(t.then);
+    }
+    EXPECT_NEAR(tree->rotation(), 0, 1e-9);
+  }
+  // A tap during a turn turns on from the end of the running one: two turns the same way are
+  // still under way when the first would have ended.
+  click(button(27, 2));
+  stage->advance(300);
+  click(button(27, 2));
+  stage->advance(1750);
+  EXPECT_GT(std::abs(tree->rotation()), 1);
+  stage->advance(600);
+  EXPECT_NEAR(tree->rotation(), 0, 1e-9);
 }
 
 TEST_F(Widgets, test_puzzle_fields_answer_under_their_own_names) {

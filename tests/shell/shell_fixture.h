@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/levels.h"
 #include "platform/headless/headless.h"
 #include "settings.h"
 #include "shell/main_class.h"
@@ -141,7 +142,8 @@ class ShellTest : public ::testing::Test {
         [this](int level, ClipPtr clip, ShellPort& port) -> std::unique_ptr<LevelController> {
           if (!controllerLevels.count(level)) return nullptr;
           return std::make_unique<FakeController>(level, std::move(clip), port, controllers);
-        });
+        },
+        Levels_rooms({}));
     shell->start();
   }
   ~ShellTest() override {
@@ -162,6 +164,8 @@ class ShellTest : public ::testing::Test {
   /// Whether the input lock is on: a tap anywhere reaches nothing (the root draws everywhere).
   bool locked() const { return stage->hitTarget(400, 240) == nullptr; }
   ShellFlags& flags() { return shell->flags(); }
+  /// Whether the unlock flag `flag` ("LevelAdShow2") is set.
+  bool unlocked(const char* flag) { return flags().unlocked.count(flag) == 1; }
   FakeController* fake() const { return dynamic_cast<FakeController*>(shell->controller()); }
   bool dialogShown(const std::string& path) const {
     ClipPtr c = clip(path);

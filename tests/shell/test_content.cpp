@@ -7,13 +7,13 @@ namespace escape::test {
 namespace {
 
 TEST(ShellContent, test_the_content_holds_every_name_the_shell_uses) {
-  EXPECT_EQ(Content_check(gameContent(), Shell_contentNeeds()), std::vector<std::string>{});
+  EXPECT_EQ(Content_check(gameContent(), Shell_contentNeeds(3)), std::vector<std::string>{});
 }
 
 TEST(ShellContent, test_the_needs_catch_a_level_button_without_its_locked_frame) {
   Library broken = gameContent();
   broken.symbols.at("LevelButton2").frames = 1;
-  std::vector<std::string> unmet = Content_check(broken, Shell_contentNeeds());
+  std::vector<std::string> unmet = Content_check(broken, Shell_contentNeeds(3));
   ASSERT_EQ(unmet.size(), 1u);
   EXPECT_NE(unmet[0].find("L2@a4"), std::string::npos) << unmet[0];
 }

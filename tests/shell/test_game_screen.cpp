@@ -88,7 +88,7 @@ TEST_F(GameScreen, test_hint_opens_the_walkthrough_of_the_current_level_once_per
   flags().HINT_PRESSED = true;
   shell->HINT_CHECK_FUN();
   EXPECT_FALSE(flags().HINT_PRESSED);
-  EXPECT_EQ(browser.opened(), std::vector<std::string>{settings::kWalkthroughs[1]});
+  EXPECT_EQ(browser.opened(), std::vector<std::string>{settings::kRooms[0].walkthrough});
 }
 
 TEST_F(GameScreen, test_the_input_lock_is_one_switch) {

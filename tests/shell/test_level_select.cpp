@@ -29,7 +29,7 @@ TEST_F(LevelSelect, test_rooms_2_and_3_are_locked_at_every_start) {
   tap("level_ad.levelNo");
   EXPECT_FALSE(dialogShown("level_ad"));
   EXPECT_EQ(clip("L2")->currentFrame(), 2);
-  EXPECT_FALSE(flags().LevelAdShow2);
+  EXPECT_FALSE(unlocked("LevelAdShow2"));
 
   tap("L1");
   EXPECT_EQ(label("root"), "a5");
@@ -39,8 +39,8 @@ TEST_F(LevelSelect, test_rooms_2_and_3_are_locked_at_every_start) {
 
 TEST_F(LevelSelect, test_yes_opens_only_the_chosen_room_and_the_next_tap_enters) {
   unlock(3);
-  EXPECT_TRUE(flags().LevelAdShow3);
-  EXPECT_FALSE(flags().LevelAdShow2);
+  EXPECT_TRUE(unlocked("LevelAdShow3"));
+  EXPECT_FALSE(unlocked("LevelAdShow2"));
   EXPECT_EQ(ads.count("showRewarded"), 1);
   EXPECT_EQ(label("root"), "a4") << "the page stays after Yes";
   EXPECT_FALSE(dialogShown("level_ad"));
@@ -62,7 +62,7 @@ TEST_F(LevelSelect, test_yes_while_a_video_is_unclosed_leaves_the_room_locked_an
   ads.onEvent(AdType::Rewarded, AdEvent::EndedPlaying);
   ASSERT_TRUE(flags().LevelAdShow);
   unlock(2);
-  EXPECT_FALSE(flags().LevelAdShow2);
+  EXPECT_FALSE(unlocked("LevelAdShow2"));
   EXPECT_EQ(ads.count("showRewarded"), 0);
   EXPECT_EQ(clip("L2")->currentFrame(), 2);
   EXPECT_FALSE(dialogShown("level_ad"));
@@ -73,7 +73,7 @@ TEST_F(LevelSelect, test_yes_while_a_video_is_unclosed_leaves_the_room_locked_an
   EXPECT_FALSE(flags().LevelAdShow);
   EXPECT_EQ(ads.calls().back(), "loadRewarded");
   tap("level_ad.levelYes");
-  EXPECT_TRUE(flags().LevelAdShow2);
+  EXPECT_TRUE(unlocked("LevelAdShow2"));
   EXPECT_EQ(clip("L2")->currentFrame(), 1);
 }
 

@@ -78,36 +78,22 @@ TEST_F(ShellTest, test_title_and_instructions_buttons) {
 }
 
 TEST_F(ShellTest, test_field_answers_every_flag_by_its_name) {
-  // Each flag set alone reads back true under its own name and leaves every other one false.
-  const std::pair<const char*, bool ShellFlags::*> flagsByName[] = {
-      {"GAME_STARTED", &ShellFlags::GAME_STARTED},
-      {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
-      {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
-      {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
-      {"gameInterPause", &ShellFlags::gameInterPause},
-      {"GAME_ONCE", &ShellFlags::GAME_ONCE},
-      {"onLoaderStart", &ShellFlags::onLoaderStart},
-      {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
-      {"isBackground", &ShellFlags::isBackground},
-      {"BackPressed", &ShellFlags::BackPressed},
-      {"LoadOnce", &ShellFlags::LoadOnce},
-      {"ExitAdShow", &ShellFlags::ExitAdShow},
-      {"FinalAdShow", &ShellFlags::FinalAdShow},
-      {"LevelCompletbg", &ShellFlags::LevelCompletbg},
-      {"OnAdComplete", &ShellFlags::OnAdComplete},
-      {"addisposed", &ShellFlags::addisposed},
-      {"LevelAdShow", &ShellFlags::LevelAdShow},
-      {"LevelAdShow2", &ShellFlags::LevelAdShow2},
-      {"LevelAdShow3", &ShellFlags::LevelAdShow3},
-  };
+  // Each flag set alone, the unlock flags of rooms 2 and 3 among them, reads back true under
+  // its own name and leaves every other one false.
+  std::vector<std::pair<std::string, std::function<void(ShellFlags&)>>> setters;
+  for (const auto& [name, member] : kShellFlagNames)
+    setters.push_back({name, [member = member](ShellFlags& f) { f.*member = true; }});
+  for (const char* name : {"LevelAdShow2", "LevelAdShow3"})
+    setters.push_back({name, [name](ShellFlags& f) { f.unlocked.insert(name); }});
+  ASSERT_EQ(setters.size(), 19u);
   start();
-  for (const auto& [set, member] : flagsByName) {
+  for (const auto& [set, setter] : setters) {
     flags() = ShellFlags{};
-    flags().*member = true;
-    for (const auto& [name, other] : flagsByName)
-      EXPECT_EQ(shell->field(name), Json(name == std::string(set)))
-          << set << " set, " << name << " read";
+    setter(flags());
+    for (const auto& [name, other] : setters)
+      EXPECT_EQ(shell->field(name), Json(name == set)) << set << " set, " << name << " read";
   }
+  EXPECT_EQ(shell->field("LevelAdShow4"), std::nullopt) << "there is no room 4";
   flags().LEVEL_NUM = 3;
   EXPECT_EQ(shell->field("LEVEL_NUM"), Json(3));
   EXPECT_EQ(shell->field("Score"), std::nullopt);
