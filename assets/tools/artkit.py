@@ -5,9 +5,11 @@ that belong to it alone; everything a room has in common with the others is here
 
 - primitives: `rect`, `ellipse`, `poly`, `line`, `text`, `dashed_rect`, `moved`, `child`,
   `text_field`, `symbol`, `button`, and `write` for the content file;
-- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`);
+- items: `item_picture`, `item_symbols`, `item` (the picture kinds of `item_drawing`; one symbol
+  for each size an item is drawn at, placed by reference), `socket_picture`;
 - views: `Rest`/`Run` chains built by `build_view` (zoom views and close-ups, with drop boxes,
-  latches, lock panels, number wheels and order buttons), `build_scene_view`, `build_spot`;
+  latches, lock panels, number wheels and order buttons; `in_dark` for what a light view shows),
+  `build_scene_view`, `build_spot`;
 - scenes: `build_scene`;
 - the play interface: the inventory panel with its page arrows, the flying item, the close-up
   window, the scene arrows and the zoom view's down arrow, the top bar (Home, Hint, score, time,
@@ -16,14 +18,17 @@ that belong to it alone; everything a room has in common with the others is here
 Call `room(prefix, items)` first: every symbol a room draws is named with its prefix, so the
 content files of all rooms load side by side. Items are {number: (name, kind, colour)}.
 
-Stage layout (800 x 480): the top bar takes y 0..36 left of the panel; the inventory panel takes
-the right edge (x 685..800) and scrolls 399 a page; scenes and zoom views fill x 0..685. Nothing
+Stage layout (800 x 480): the top bar takes y 0..36 left of the panel (its buttons reach y 46);
+the inventory panel takes the right edge (x 685..800) and scrolls 399 a page; scenes and zoom
+views fill x 0..685. Nothing
 a player taps may reach into the bottom band y 430..480, where the Android banner sits
 (`BANNER_TOP`; `escape check` enforces it): the panel's window ends there and the zoom view's down
-arrow sits at the bottom left, above it.
+arrow sits at the bottom left, above it. What a player taps is at least 44 x 44 and every text at
+least 12 px (`TEXT_MIN`), at the scale it is drawn at.
 """
 import json
 import math
+import os
 
 SYMBOLS = {}
 PREFIX = ""
@@ -55,14 +60,25 @@ def add_children(name, kids):
     SYMBOLS[name].setdefault("children", []).extend(kids)
 
 
+def dump(value):
+    return json.dumps(value, separators=(",", ":"))
+
+
 def write(path):
-    """Writes the symbols drawn so far, one a line so diffs of the checked-in file read well."""
-    names = list(SYMBOLS)
+    """Writes the symbols drawn so far: a symbol's head on a line, then each of its shapes and
+    children on a line of its own, so a diff of the checked-in file reads as what was changed."""
     lines = ["{\"symbols\":{"]
-    for j, n in enumerate(names):
-        sep = "," if j < len(names) - 1 else ""
-        lines.append(json.dumps(n) + ":" + json.dumps(SYMBOLS[n], separators=(",", ":")) + sep)
+    for j, (name, s) in enumerate(SYMBOLS.items()):
+        head = {k: v for k, v in s.items() if k not in ("draw", "children")}
+        lines.append(dump(name) + ":" + dump(head)[:-1])
+        for part in ("draw", "children"):
+            if part in s:
+                lines.append("," + dump(part) + ":[")
+                lines += [dump(e) + ("," if k < len(s[part]) - 1 else "") for k, e in enumerate(s[part])]
+                lines.append("]")
+        lines.append("}" + ("," if j < len(SYMBOLS) - 1 else ""))
     lines.append("}}")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -172,6 +188,31 @@ def text_field(name, x, y, w, h, value, size=16, color=None, align=None, frames=
     return c
 
 
+def overlaps(shape, frames):
+    """Whether a shape is drawn on any of the frames [first, last]."""
+    own_frames = shape.get("frames")
+    return own_frames is None or (own_frames[0] <= frames[1] and frames[0] <= own_frames[1])
+
+
+def coalesce(draw):
+    """The shapes with the copies of a shape on following frames joined into one shape over all
+    those frames, wherever that keeps the order in which every frame draws its shapes: a picture
+    that stays put through an animation is written once."""
+    out, latest = [], {}  # latest: a shape without its frames -> where its latest copy is in out
+    for sh in draw:
+        frames = sh.get("frames")
+        key = dump({k: v for k, v in sh.items() if k != "frames"})
+        j = latest.get(key)
+        if frames and j is not None and out[j]["frames"][1] + 1 == frames[0] and \
+                not any(overlaps(o, frames) for o in out[j + 1:]):
+            out[j] = dict(out[j], frames=[out[j]["frames"][0], frames[1]])
+            continue
+        if frames:
+            latest[key] = len(out)
+        out.append(sh)
+    return out
+
+
 def symbol(name, frames=1, labels=None, draw=None, children=None, clip=None):
     assert name not in SYMBOLS, name
     s = {"frames": frames}
@@ -180,7 +221,7 @@ def symbol(name, frames=1, labels=None, draw=None, children=None, clip=None):
     if clip:
         s["clip"] = clip
     if draw:
-        s["draw"] = draw
+        s["draw"] = coalesce(draw)
     if children:
         s["children"] = children
     SYMBOLS[name] = s
@@ -302,12 +343,32 @@ def item_drawing(kind, c):
     raise ValueError(kind)
 
 
-def item_picture(i):
-    """The 64 x 64 picture of item i, centred on the origin."""
+TEXT_MIN = 12  # the smallest text a player reads, in stage px
+SMALL = 0.75  # the scale of an item lying in a scene: 48 px across, a fingertip's reach
+
+
+def text_width(value, size):
+    """About how wide a text is set: a letter is some 0.62 of its size."""
+    return 0.62 * size * len(value)
+
+
+def item_picture(i, s=1.0, named=True):
+    """The picture of item i, a tile 64 s across centred on the origin: the drawing, the item's
+    number at the top left and, `named`, its name on a plate at the bottom (as wide as it needs).
+    Drawn at its scale rather than scaled, its texts stay at least 12 px."""
     name, kind, col = ITEMS[i]
-    return ([rect(-32, -32, 64, 64, fill="#f4efe4", line="#5a4a3a", lw=2, radius=8)] + item_drawing(kind, col) +
-            [ellipse(-31, -31, 18, 18, fill="#5a4a3a"), text(-31, -31, 18, 18, str(i), size=10),
-             text(-32, 14, 64, 16, name, size=9, color="#2a2018")])
+    out = moved([rect(-32, -32, 64, 64, fill="#f4efe4", line="#5a4a3a", lw=2, radius=8)] + item_drawing(kind, col), 0, 0, s)
+    for sh in out:
+        if sh["shape"] == "text":
+            sh["size"] = max(TEXT_MIN, sh["size"])
+    c = -32 * s + 1
+    out += [ellipse(c, c, 20, 20, fill="#5a4a3a"), text(c, c, 20, 20, str(i), size=TEXT_MIN)]
+    if named:
+        w = max(64 * s - 4, text_width(name, TEXT_MIN) + 8)
+        y = 32 * s - 16
+        out += [rect(-w / 2, y, w, 15, fill="#e8dcc4", line="#5a4a3a", lw=1, radius=4),
+                text(-w / 2, y, w, 15, name, size=TEXT_MIN, color="#2a2018")]
+    return out
 
 
 def item_symbols():
@@ -315,8 +376,20 @@ def item_symbols():
         symbol(own("item%d" % i), draw=item_picture(i))
 
 
-def item(i):
-    return own("item%d" % i)
+def item(i, s=1.0, named=True):
+    """The symbol of item i's picture at scale s (drawn once for all its places), with its name
+    or, where items lie side by side, without."""
+    if s == 1.0 and named:
+        return own("item%d" % i)
+    name = own("item%d_%d%s" % (i, round(100 * s), "" if named else "u"))
+    if not have(name):
+        symbol(name, draw=item_picture(i, s, named))
+    return name
+
+
+def socket_picture(i):
+    """Item i as it sits in a socket of a view."""
+    return item(i, 0.85)
 
 
 # --- view clips -----------------------------------------------------------------------------
@@ -352,7 +425,7 @@ ROW_PITCH = 70  # from one row of small order buttons to the next
 def drop_box_symbol():
     d = [rect(-DROP_W / 2, -DROP_H / 2, DROP_W, DROP_H, fill="#ffffff1e")]
     d += dashed_rect(-DROP_W / 2, -DROP_H / 2, DROP_W, DROP_H, "#fff6b0")
-    d.append(text(-DROP_W / 2, DROP_H / 2 - 16, DROP_W, 14, "drop here", size=10, color="#fff6b0"))
+    d.append(text(-DROP_W / 2, DROP_H / 2 - 16, DROP_W, 14, "drop here", size=TEXT_MIN, color="#fff6b0"))
     return symbol(own("DropBox"), draw=d)
 
 
@@ -363,7 +436,7 @@ def latch_symbol(tip):
         return name
     d = [rect(-DROP_W / 2, -DROP_H / 2, DROP_W, DROP_H, fill="#e09030", line="#ffffff", lw=2, radius=10),
          text(-DROP_W / 2, -DROP_H / 2 + 4, DROP_W, 26, "TAP", size=16, color="#2a1a08"),
-         text(-DROP_W / 2, -2, DROP_W, 26, tip, size=10, color="#2a1a08")]
+         text(-DROP_W / 2, -2, DROP_W, 26, tip, size=TEXT_MIN, color="#2a1a08")]
     return symbol(name, draw=d)
 
 
@@ -383,7 +456,7 @@ def wheel_symbol(wrap):
     if have(name):
         return name
     d = [rect(0, 0, 70, 88, fill="#f4efe4", line="#333333", lw=3, radius=8),
-         text(0, 2, 70, 16, "tap", size=10, color="#666666"), line([(8, 22), (62, 22)], "#bbbbbb", 1),
+         text(0, 2, 70, 16, "tap", size=TEXT_MIN, color="#666666"), line([(8, 22), (62, 22)], "#bbbbbb", 1),
          line([(8, 70), (62, 70)], "#bbbbbb", 1)]
     for f in range(1, wrap + 1):
         d.append(text(0, 22, 70, 48, str(f if f < wrap else 1), size=36, color="#202020", frames=f))
@@ -412,7 +485,8 @@ def button_rows(step):
 
 def chain_frames(chain):
     """Frames of a chain: (label or None, progress p, index of the rest whose caption shows,
-    the rest's step). Rest r has progress r; a run between rests r and r+1 goes from r to r+1."""
+    the rest's step). Rest r has progress r; a run between rests r and r+1 goes from r to r+1 and
+    shows the caption of rest r+1, so a replayed opening never says what it undoes."""
     out, labels = [], {}
     rest_no = -1
     for n, e in enumerate(chain, start=1):
@@ -431,9 +505,9 @@ def chain_frames(chain):
                 group.append(chain[k].frames)
                 k += 1
             total, done = sum(group), sum(group[:n - 1 - first])
-            for j in range(e.frames):
+            for j in range(e.frames):  # a run already says what its rest will say
                 out.append({"label": lab if j == 0 else None, "p": rest_no + (done + j + 1) / (total + 1),
-                            "rest": out[-1]["rest"], "kind": "run"})
+                            "rest": k, "kind": "run"})
     return out, labels
 
 
@@ -445,17 +519,30 @@ def alpha(col, a):
     return col[:7] + "%02x" % int(round(clamp01(a) * 255))
 
 
-def reveal(style, box, o, look, f):
-    """The cover of the interior, opened by o (0 closed .. 1 open)."""
+def faded(shapes, a, f):
+    """The shapes with their colours made a times as opaque, on frame f."""
+    out = []
+    for sh in shapes:
+        n = dict(sh, frames=[f, f])
+        for key in ("fill", "line", "color"):
+            if key in n:
+                n[key] = alpha(n[key], a * (int(n[key][7:9], 16) / 255 if len(n[key]) > 7 else 1))
+        out.append(n)
+    return out
+
+
+def reveal(style, box, o, look, f, picture=()):
+    """The cover of the interior, opened by o (0 closed .. 1 open); a light view shows `picture`
+    (what stands in the dark) until the light drowns it."""
     ix, iy, iw, ih = box
     if o >= 1:
         return []
     if style == "light":
-        return [rect(ix, iy, iw, ih, fill=alpha("#05050a", 1 - o), frames=f)]
+        return [rect(ix, iy, iw, ih, fill=alpha("#05050a", 1 - o), frames=f)] + faded(picture, 1 - o, f)
     if style == "lid":
         h = ih * (1 - o)
         return [rect(ix, iy, iw, h, fill=look["door"], line="#00000066", lw=2, frames=f),
-                rect(ix + iw / 2 - 20, iy + h - 14, 40, 8, fill="#d8c040", frames=f)] if h > 10 else \
+                ellipse(ix + iw / 2 - 20, iy + h - 16, 40, 12, fill="#d8c040", line="#554400", frames=f)] if h > 10 else \
                [rect(ix, iy, iw, h, fill=look["door"], frames=f)]
     w = iw * (1 - o)
     out = [rect(ix, iy, w, ih, fill=look["door"], line="#00000066", lw=2, frames=f)]
@@ -472,7 +559,8 @@ def final_content(final, box):
     if kind == "clue":
         w, h = min(300, iw - 30), 120
         x, y = ix + (iw - w) / 2, iy + (ih - h) / 2
-        return [rect(x, y, w, h, fill="#fdf8e4", line="#8a7a50", lw=2), text(x, y + 8, w, 20, final[2], size=13, color="#5a4a2a"),
+        return [rect(x, y, w, h, fill="#fdf8e4", line="#8a7a50", lw=2), ellipse(x + w / 2 - 6, y - 6, 12, 12, fill="#c03030"),
+                text(x, y + 8, w, 20, final[2], size=13, color="#5a4a2a"),
                 text(x, y + 30, w, 80, final[1], size=min(40, 1.5 * w / len(final[1])), color="#1a1a1a")]
     if kind == "open":
         return [text(ix, iy + ih / 2 - 20, iw, 40, final[1], size=18, color="#f0f0d0")]
@@ -481,13 +569,16 @@ def final_content(final, box):
 
 def reward_positions(n, box):
     ix, iy, iw, ih = box
-    step = 84
+    step = 104  # wide enough for the name plates of two items side by side
     x0 = ix + iw / 2 - step * (n - 1) / 2
     return [(x0 + step * k, iy + ih / 2) for k in range(n)]
 
 
-def build_view(name, region, title, look, chain, final, style="door", full=True):
-    """A view clip: `final` is ("rewards", [items]) | ("clue", text, heading) | ("open", text)."""
+def build_view(name, region, title, look, chain, final, style="door", full=True, picture=None):
+    """A view clip: `final` is ("rewards", [items]) | ("clue", text, heading) | ("open", text).
+    A light view draws `picture`, a function of the interior box giving the shapes of the thing
+    that stands in the dark."""
+    assert style != "light" or picture, "%s: a light view draws what stands in the dark" % name
     frames, labels = chain_frames(chain)
     nf = len(frames)
     rests = [e for e in chain if isinstance(e, Rest)]
@@ -501,6 +592,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
         band = (band[0], band[1] - grow, band[2], band[3] + grow)
     nsteps = len(steps)
     draw, kids = [], []
+    placed = []  # the items dropped into their sockets, beneath the view's other children
     if full:
         draw.append(rect(0, 0, 800, 480, fill=look["bg"]))
         draw.append(rect(30, 42, 640, 370, fill="#00000040", radius=10))
@@ -510,7 +602,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     draw += final_content(final, box)
     if row:
         draw.append(rect(*band, fill="#2a2a2a", line="#00000088", lw=2, radius=6))
-    # captions, one per rest, shown on the rest and on the run that follows it
+    # captions, one per rest, shown on the rest and on the run that leads to it
     spans = {}
     for f, fr in enumerate(frames, start=1):
         spans.setdefault(fr["rest"], [f, f])[1] = f
@@ -518,7 +610,7 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
         draw.append(text(*region["caption"], chain[rest_index].caption, size=14, color="#fff6d0", frames=[f0, f1]))
     # the interior cover, opened during the last step
     for f, fr in enumerate(frames, start=1):
-        draw += reveal(style, box, clamp01(fr["p"] - (nsteps - 1)), look, f)
+        draw += reveal(style, box, clamp01(fr["p"] - (nsteps - 1)), look, f, picture(box) if picture else ())
 
     def rest_frame(k):
         return next(f for f, fr in enumerate(frames, start=1) if fr["kind"] == "rest" and fr["p"] == k)
@@ -542,7 +634,11 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
                 if done <= 0:
                     continue
                 if st[0] == "drop":  # the item slides into its socket from the side and stays there
-                    draw += moved(item_picture(st[1]), cx + 40 * (1 - done), cy, 0.85, frames=f)
+                    if done < 1:
+                        placed.append(child("socket%d" % slot, socket_picture(st[1]), cx + 40 * (1 - done), cy, frames=f))
+                    else:
+                        placed.append(child("socket%d" % slot, socket_picture(st[1]), cx, cy, frames=[f, nf]))
+                        break
                 else:  # the latch turns from closed to open
                     col = "#5cb85c" if done >= 1 else "#d8c040"
                     draw.append(rect(cx - DROP_W / 2, cy - DROP_H / 2, DROP_W, DROP_H, fill=col, radius=10, frames=f))
@@ -592,8 +688,46 @@ def build_view(name, region, title, look, chain, final, style="door", full=True)
     if final[0] == "rewards":
         for it, (x, y) in zip(final[1], reward_positions(len(final[1]), box)):
             kids.append(child("obj%d_0" % it, item(it), x, y, frames=nf))
-    symbol(name, frames=nf, labels=labels, draw=draw, children=kids)
+    symbol(name, frames=nf, labels=labels, draw=draw, children=placed + kids)
     return labels
+
+
+# --- what a light view shows in the dark -------------------------------------------------------
+# A view of the "light" style stays dark until its last step lights it; in the dark it shows the
+# thing itself, in grey, so the player sees what they are looking at.
+
+DIM = "#8a929c"
+
+
+def in_dark(kind):
+    """The picture of a thing of `kind` in a light view's dark interior (a function of the box)."""
+
+    def draw(box):
+        ix, iy, iw, ih = box
+        cx, cy = ix + iw / 2, iy + ih / 2
+        if kind == "lamp":
+            return [line([(cx, iy + 6), (cx, cy - 60)], DIM, 3), rect(cx - 16, cy - 62, 32, 22, fill="#30343a", line=DIM, lw=2),
+                    ellipse(cx - 34, cy - 42, 68, 72, fill="#1c2026", line=DIM, lw=3)]
+        if kind == "reader":
+            return [rect(cx - 70, cy - 90, 140, 180, fill="#1c2026", line=DIM, lw=3, radius=10),
+                    rect(cx - 50, cy - 70, 100, 40, fill="#101418", line=DIM, lw=2, radius=4),
+                    line([(cx - 40, cy + 20), (cx + 40, cy + 20)], DIM, 6), ellipse(cx - 8, cy + 48, 16, 16, fill="#803030")]
+        if kind == "projector":
+            return [rect(cx - 90, cy - 40, 150, 90, fill="#1c2026", line=DIM, lw=3, radius=8),
+                    ellipse(cx + 50, cy - 26, 60, 60, fill="#101418", line=DIM, lw=3),
+                    rect(cx - 60, cy - 60, 60, 20, fill="#1c2026", line=DIM, lw=2)]
+        if kind == "microscope":
+            return [rect(cx - 70, cy + 70, 140, 20, fill="#1c2026", line=DIM, lw=2),
+                    line([(cx + 40, cy + 70), (cx + 40, cy - 70), (cx - 10, cy - 100)], DIM, 8),
+                    poly([(cx - 30, cy - 110), (cx + 10, cy - 90), (cx - 10, cy - 40), (cx - 40, cy - 60)], fill="#1c2026", line=DIM),
+                    rect(cx - 60, cy + 10, 110, 12, fill="#1c2026", line=DIM, lw=2)]
+        if kind == "fuse":
+            return [rect(cx - 80, cy - 50, 160, 100, fill="#1c2026", line=DIM, lw=3, radius=6),
+                    ellipse(cx - 64, cy - 16, 32, 32, line=DIM, lw=3), ellipse(cx + 32, cy - 16, 32, 32, line=DIM, lw=3),
+                    line([(cx - 32, cy), (cx + 32, cy)], DIM, 1)]
+        raise ValueError(kind)
+
+    return draw
 
 
 # --- scene-view clips ------------------------------------------------------------------------
@@ -606,20 +740,21 @@ def build_scene_view(name, w, h, title, look, nlabels, final, pickups=()):
     labels = {"a%d" % (k + 1): k + 1 for k in range(nlabels)}
     box = (6, 20, w - 12, h - 34)
     d = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5),
-         text(0, 2, w, 16, title, size=11, color="#ffffff"), rect(*box, fill=look["inside"])]
+         text(0, 2, w, 16, title, size=TEXT_MIN, color="#ffffff"), rect(*box, fill=look["inside"])]
     kids = []
     for k in range(nlabels):
         f = k + 1
         last = k == nlabels - 1
-        if not last:
-            d.append(rect(*box, fill=look["door"], line="#00000066", lw=1, frames=f))
-            d.append(ellipse(box[0] + box[2] - 12, box[1] + box[3] / 2 - 4, 8, 8, fill="#d8c040", frames=f))
+        if not last:  # the door opens a step further at each label
+            dw = box[2] * (1 - k / (nlabels - 1))
+            d.append(rect(box[0], box[1], dw, box[3], fill=look["door"], line="#00000066", lw=1, frames=f))
+            d.append(ellipse(box[0] + dw - 12, box[1] + box[3] / 2 - 4, 8, 8, fill="#d8c040", frames=f))
         elif final[0] == "clue":
             d.append(rect(box[0] + 2, box[1] + 2, box[2] - 4, box[3] - 4, fill="#fdf8e4", frames=f))
-            d.append(text(box[0], box[1], box[2], box[3], final[1], size=min(16, 2.2 * box[2] / len(final[1])),
+            d.append(text(box[0], box[1], box[2], box[3], final[1], size=max(TEXT_MIN, min(16, (box[2] - 8) / text_width(final[1], 1))),
                           color="#1a1a1a", frames=f))
         elif final[0] == "open":
-            d.append(text(box[0], box[1], box[2], box[3], final[2] if len(final) > 2 else "open", size=11,
+            d.append(text(box[0], box[1], box[2], box[3], final[2] if len(final) > 2 else "open", size=TEXT_MIN,
                           color="#f0f0d0", frames=f))
         # progress marks: one dot per step, filled once done
         steps = nlabels - 1
@@ -630,9 +765,8 @@ def build_scene_view(name, w, h, title, look, nlabels, final, pickups=()):
         items = list(final[1]) if final[0] == "rewards" else list(pickups)
         n = len(items)
         for j, it in enumerate(items):
-            x = box[0] + box[2] / 2 + (j - (n - 1) / 2) * 34
-            kids.append(child("obj%d_0" % it, item(it), x, box[1] + box[3] / 2, frames=nlabels,
-                              scale=0.5 if n > 1 else 0.6))
+            x = box[0] + box[2] / 2 + (j - (n - 1) / 2) * 52
+            kids.append(child("obj%d_0" % it, item(it, SMALL, n == 1), x, box[1] + box[3] / 2, frames=nlabels))
     return symbol(name, frames=nlabels, labels=labels, draw=d, children=kids)
 
 
@@ -659,18 +793,18 @@ def build_spot(n, entry):
     look = LOOKS[entry["look"]]
     if "view" not in entry:
         build_view(own("m%d_1" % n), ZOOM, entry["title"], look, entry["chain"], entry["final"],
-                   entry.get("style", "door"))
+                   entry.get("style", "door"), picture=entry.get("picture"))
     kids = [child("m%d_1" % n, entry.get("view", own("m%d_1" % n)), -x, -y, frames=2)]
     draw = []
     if "plain" in entry:
         draw = entry["plain"]
     elif "free" in entry:  # the items lie in plain sight on the spot itself
         draw = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5, frames=1),
-                text(0, 2, w, 16, entry["title"], size=11, frames=1)]
+                text(0, 2, w, 16, entry["title"], size=TEXT_MIN, frames=1)]
         free = entry["free"] if isinstance(entry["free"], list) else [entry["free"]]
         for j, it in enumerate(reversed(free)):
-            x = w / 2 + (len(free) - 1 - j - (len(free) - 1) / 2) * 36
-            kids.insert(0, child("obj%d_0" % it, item(it), x, h / 2 + 8, frames=1, scale=0.6 if len(free) == 1 else 0.5))
+            x = w / 2 + (len(free) - 1 - j - (len(free) - 1) / 2) * 52
+            kids.insert(0, child("obj%d_0" % it, item(it, SMALL, len(free) == 1), x, h / 2 + 8, frames=1))
     elif "sceneView" in entry:
         kids.insert(0, child("m%d_2" % n, entry["sceneView"], 0, 0, frames=1))
     else:
@@ -683,26 +817,28 @@ def build_spot(n, entry):
 def build_closeup(k, entry):
     """Close-up in_<k> of an item that holds others: the item it shows, title, look, chain."""
     build_view(own("in_%d" % k), CLOSEUP, entry["title"] + "  (item %d)" % entry["item"], LOOKS[entry["look"]],
-               entry["chain"], entry["final"], entry.get("style", "door"), full=False)
+               entry["chain"], entry["final"], entry.get("style", "door"), full=False, picture=entry.get("picture"))
 
 
 # --- scenes ---------------------------------------------------------------------------------
 
 
-def build_scene(k, count, sc, spots, extra=()):
-    """Scene clip Clip<k> of `count`: wall and floor (`sc`: title, wall, floor, loose items at
-    their places), the spots of `spots` that stand in it, then the room's own clips `extra`."""
+def build_scene(k, count, sc, spots, extra=(), loose=()):
+    """Scene clip Clip<k> of `count`: wall and floor (`sc`: title, wall, floor, the places of its
+    loose items, the spots on `top` of the others), the spots of `spots` that stand in it, the
+    room's own clips `extra`, then the items `loose` (as the level file lists them) at their places."""
     d = [rect(0, 0, 685, 480, fill=sc["wall"]), rect(0, 330, 685, 150, fill=sc["floor"]),
-         line([(0, 330), (685, 330)], "#00000080", 3), text(8, 40, 200, 18, "%s  (%d/%d)" % (sc["title"], k, count),
+         line([(0, 330), (685, 330)], "#00000080", 3), text(160, 40, 200, 18, "%s  (%d/%d)" % (sc["title"], k, count),
                                                                size=13, color="#ffffffa0", align="left")]
-    kids = []
+    kids, top = [], []
     for n in sorted(spots):
         if spots[n]["scene"] == k:
             x, y = spots[n]["at"][:2]
-            kids.append(child("m%d" % n, build_spot(n, spots[n]), x, y))
-    kids += list(extra)
-    for it, (x, y) in sc["loose"].items():
-        kids.append(child("obj%d_0" % it, item(it), x, y, scale=0.75))
+            (top if n in sc.get("top", ()) else kids).append(child("m%d" % n, build_spot(n, spots[n]), x, y))
+    kids += list(extra) + top
+    assert set(loose) == set(sc["loose"]), "scene %d: loose items %s, places for %s" % (k, loose, list(sc["loose"]))
+    for it in loose:
+        kids.append(child("obj%d_0" % it, item(it, SMALL), *sc["loose"][it]))
     return symbol(own("Clip%d" % k), draw=d, children=kids)
 
 
@@ -728,13 +864,11 @@ def build_panel(page_marks=False):
         cont.append(child("md%d" % i, item(i), *ICON_HOME))
     pages = -(-slots // 5)
     for p in range(pages if page_marks else 0):
+        # the page's number at the top right of its first slot, clear of the icon and its name
         y = SLOT_Y0 - 34 + PAGE * p
-        marks += [rect(88, y, 24, 5 * SLOT_DY - 4, fill="#00000040", radius=6),
-                  text(88, y + 4, 24, 12, "page", size=7, color="#c0a080"),
-                  text(88, y + 16, 24, 20, str(p + 1), size=16, color="#ffe0a0"),
-                  text(88, y + 36, 24, 12, "of %d" % pages, size=7, color="#c0a080")]
-        for q in range(pages):  # a dot per page, this one lit
-            marks.append(ellipse(96, y + 60 + 12 * q, 8, 8, fill="#ffe0a0" if q == p else "#5a4a3a"))
+        marks += [rect(92, y + 2, 21, 40, fill="#00000060", radius=6),
+                  text(92, y + 4, 21, 14, "pg", size=TEXT_MIN, color="#c0a080"),
+                  text(92, y + 18, 21, 22, str(p + 1), size=18, color="#ffe0a0")]
     symbol(own("Slot"), draw=[rect(-34, -34, 68, 68, line="#ffffff30", lw=1, radius=8)])
     symbol(own("PanelContent"), draw=marks or None, children=cont)
     mid = PANEL_W / 2
@@ -820,17 +954,17 @@ def build_level(name, title, subtitle, escaped, scenes, closeups, page_marks=Fal
     hud = symbol(own("Hud"), draw=[rect(0, 0, PANEL_X, 36, fill="#000000a0"),
                                    text(236, 8, 60, 20, "Score", size=14, color="#c0c0c0", align="right"),
                                    text(396, 8, 60, 20, "Time", size=14, color="#c0c0c0", align="right")])
-    watch = symbol(own("watch_vid"), draw=[rect(0, 0, 130, 28, fill="#c03030", radius=6),
-                                           text(0, 0, 130, 28, "Watch the video", size=12)])
-    close = symbol(own("CloseBtn"), draw=[ellipse(0, 0, 34, 34, fill="#c03030", line="#ffffff", lw=2),
-                                          text(0, 0, 34, 34, "X", size=18)])
+    watch = symbol(own("watch_vid"), draw=[rect(0, 0, 124, 44, fill="#c03030", radius=6),
+                                           text(0, 0, 124, 44, "Watch the video", size=TEXT_MIN)])
+    close = symbol(own("CloseBtn"), draw=[ellipse(0, 0, 44, 44, fill="#c03030", line="#ffffff", lw=2),
+                                          text(0, 0, 44, 44, "X", size=22)])
     kids = [
         child("StartPage", start, frames=1),
         child("Play_level", button(own("Play_level"), 220, 56, "New game", "#3f8f4f", 22), 290, 220, frames=1),
         child("LOADBTN", button(own("LOADBTN"), 220, 56, "", frames_look=[("No saved game", "#6a6a6a"),
                                                                           ("Continue", "#3f6fb5")], size=20),
               290, 296, frames=1),
-        child("rateBtn", button(own("rateBtn"), 140, 40, "Rate", "#8a6a2a"), 330, 380, frames=1),
+        child("rateBtn", button(own("rateBtn"), 140, 44, "Rate", "#8a6a2a"), 330, 376, frames=1),
     ]
     for k, scene in enumerate(scenes, start=1):
         kids.append(child("Clip%d" % k, scene, frames=k + 1))
@@ -839,23 +973,23 @@ def build_level(name, title, subtitle, escaped, scenes, closeups, page_marks=Fal
         # empty until play starts and writes them, so a continued game never shows a stale number
         text_field("Scoretxt", 300, 8, 80, 22, "", 16, "#ffe080", "left", frames=all_frames),
         text_field("TimeTxt", 460, 8, 80, 22, "", 16, "#ffe080", "left", frames=all_frames),
-        child("HOME_BTN", button(own("HOME_BTN"), 70, 28, "Home", "#5a4a3a", 14), 6, 4, frames=all_frames),
-        child("HINT_BTN", button(own("HINT_BTN"), 70, 28, "Hint", "#3f6fb5", 14), 82, 4, frames=all_frames),
-        child("watch_vid", watch, 556, 4, frames=all_frames, visible=False),
+        child("HOME_BTN", button(own("HOME_BTN"), 70, 44, "Home", "#5a4a3a", 16), 6, 2, frames=all_frames),
+        child("HINT_BTN", button(own("HINT_BTN"), 70, 44, "Hint", "#3f6fb5", 16), 82, 2, frames=all_frames),
+        child("watch_vid", watch, 556, 2, frames=all_frames, visible=False),
     ]
     for arrow, points in ARROWS.items():
         kids.append(child(arrow, arrow_symbol(own(arrow), points), 0, 0, frames=all_frames, visible=False))
     kids += [
         # the close-up window dims the scene and its arrows but leaves the panel above it usable
         child("IN_WIN_PAN", build_window(closeups), 0, 0, frames=all_frames),
-        child("CloseBtn", close, WIN[0] + WIN[2] - 42, WIN[1] + 8, frames=all_frames, visible=False),
+        child("CloseBtn", close, WIN[0] + WIN[2] - 52, WIN[1] + 6, frames=all_frames, visible=False),
         child("PAN_MC", build_panel(page_marks), PANEL_X, 0, frames=all_frames),
         child("called", build_called(), 1000, 0, frames=all_frames),
         child("FinalCover", final, frames=n + 2),
         text_field("total_txt", 250, 190, 300, 50, "0", 40, "#ffffff", "center", frames=n + 2),
         child("again_btn", button(own("again_btn"), 180, 52, "Play again", "#3f8f4f", 20), 190, 300, frames=n + 2),
         child("NextLevel", button(own("NextLevel"), 180, 52, "Next level", "#3f6fb5", 20), 430, 300, frames=n + 2),
-        child("rateBtn", own("rateBtn"), 330, 380, frames=n + 2),
+        child("rateBtn", own("rateBtn"), 330, 376, frames=n + 2),
         child("HomeMc", dialog(own("HomeMc"), "Leave the room?", ["Your progress is saved."],
                                [("hmeYesBtn", "Yes", "#3f8f4f"), ("hmeNoBtn", "No", "#8a3a3a")]), 200, 140,
               frames=all_frames, visible=False),

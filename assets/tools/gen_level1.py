@@ -11,8 +11,9 @@ import math
 import os
 import sys
 
-from artkit import (Rest, Run, alpha, build_level, build_scene, child, clamp01, ellipse, line, own, rect, room,
-                    symbol, text, write)
+from artkit import (alpha, build_level, build_scene, child, clamp01, ellipse, in_dark, line, own, rect, room, symbol,
+                    text, write)
+from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level1.json")
 
@@ -49,100 +50,100 @@ ITEMS = {
 
 # --- the spots of the level ---------------------------------------------------------------
 
-# Zoom spots: n -> scene, place (x, y, w, h) in the scene, title, look, reveal style, the chain of
-# the view clip, what the open view holds, the number of scene-view labels.
-D, C = "drop", "click"
+# Zoom spots: n -> place (x, y, w, h) in the scene, title, look, reveal style, the art of the view
+# clip's rows (levelfile.py: a caption a rest, a frame count a run) and what the open view holds;
+# the rest comes from the level file.
 SPOTS = {
-    1: dict(scene=1, at=(60, 170, 100, 90), title="Desk lamp", look="brass", style="light", views=3,
-            chain=[Rest("The lamp has no bulb.", (D, 2)), Run(8), Rest("A bulb is in. The lamp needs power.", (D, 3)),
-                   Run(10), Rest("The lamp lights up a note on the wall.")],
+    1: dict(at=(60, 170, 100, 90), title="Desk lamp", look="brass", style="light", picture=in_dark("lamp"),
+            chain=["The lamp has no bulb.", 8, "A bulb is in. The lamp needs power.",
+                   10, "The lamp lights up a note on the wall."],
             final=("clue", "1 1 2 3 3 3", "press the buttons")),
-    2: dict(scene=1, at=(545, 105, 90, 240), title="Side door", look="wood", views=2,
-            chain=[Rest("The side door is locked.", (D, 1)), Run(10), Rest("The door is open.")],
+    2: dict(at=(545, 105, 90, 240), title="Side door", look="wood",
+            chain=["The side door is locked.", 10, "The door is open."],
             final=("open", "the next room  >", "open")),
-    3: dict(scene=1, at=(60, 285, 110, 85), title="Desk drawer", look="wood", views=3,
-            chain=[Rest("The drawer has no knob.", (D, 9)), Run(8), Rest("The knob is on. The drawer is locked.", (D, 12)),
-                   Run(10), Rest("The drawer is open.")],
-            final=("rewards", [13])),
-    4: dict(scene=1, at=(180, 60, 90, 90), title="Wall clock", look="brass", views=3,
-            chain=[Rest("The clock has no hands.", (D, 24)), Run(8), Rest("One hand is on. The other is missing.", (D, 23)),
-                   Run(10), Rest("The clock face opens on a note.")],
+    3: dict(at=(60, 285, 110, 85), title="Desk drawer", look="wood",
+            chain=["The drawer has no knob.", 8, "The knob is on. The drawer is locked.",
+                   10, "The drawer is open."],
+            final="rewards"),
+    4: dict(at=(180, 60, 90, 90), title="Wall clock", look="brass",
+            chain=["The clock has no hands.", 8, "One hand is on. The other is missing.",
+                   10, "The clock face opens on a note."],
             final=("clue", "1 - 3", "small lock")),
-    5: dict(scene=1, at=(440, 70, 100, 70), title="Shelf", look="wood", free=9,
-            chain=[Rest("Something lies on the shelf.")], final=("rewards", [9])),
-    6: dict(scene=1, at=(455, 300, 80, 80), title="Flowerpot", look="green", free=1,
-            chain=[Rest("Something glints in the soil.")], final=("rewards", [1])),
-    7: dict(scene=1, at=(185, 250, 80, 120), title="Toy machine", look="red", views=2, pickups=[18],
-            chain=[Rest("A toy machine. It takes coins.", (D, 17)), Run(10), Rest("A capsule drops into the tray.")],
+    5: dict(at=(440, 70, 100, 70), title="Shelf", look="wood",
+            chain=["A shelf by the door."], final="rewards"),
+    6: dict(at=(455, 300, 80, 80), title="Flowerpot", look="green",
+            chain=["A flowerpot of soft soil."], final="rewards"),
+    7: dict(at=(185, 250, 80, 120), title="Toy machine", look="red",
+            chain=["A toy machine. It takes coins.", 10, "A capsule drops into the tray."],
             final=("open", "a capsule drops out", "")),
-    9: dict(scene=2, at=(60, 70, 110, 150), title="Cupboard", look="wood", views=2,
-            chain=[Rest("A cupboard.", (C, "the handle")), Run(8), Rest("The cupboard is open.")],
-            final=("rewards", [15])),
-    10: dict(scene=2, at=(200, 280, 130, 95), title="Crate", look="wood", views=2,
-             chain=[Rest("A crate with a loose lid.", (C, "the lid")),
-                    Rest("Under the lid, a wire holds a hatch shut.", (D, 6)), Run(10), Rest("The hatch is open.")],
-             final=("rewards", [7])),
-    11: dict(scene=2, at=(390, 70, 100, 130), title="Fuse box", look="metal", views=5,
-             chain=[Rest("A fuse box with a cover.", (C, "the cover")), Run(8),
-                    Rest("Fuse socket 1 is empty.", (D, 20)), Run(8), Rest("Fuse socket 2 is empty.", (D, 22)), Run(8),
-                    Rest("The main lever is missing.", (D, 14)), Run(10), Rest("A hatch in the fuse box springs open.")],
-             final=("rewards", [23])),
-    12: dict(scene=2, at=(490, 240, 130, 130), title="Safe", look="metal", views=2,
-             chain=[Rest("A safe with a three-number lock.", ("click_lock", "look at the lock")),
-                    Rest("Tap a wheel to turn it.", ("wheels", 3, 11)), Run(10), Rest("The safe is open.")],
-             final=("rewards", [14, 19])),
-    13: dict(scene=3, at=(90, 270, 110, 80), title="Music box", look="brass", views=3,
-             chain=[Rest("The music box has no gear.", (D, 8)), Run(8), Rest("The gear is in. It needs winding.", (D, 13)),
-                    Run(12), Rest("The music box plays. Its lid shows a note.")],
+    9: dict(at=(60, 70, 110, 150), title="Cupboard", look="wood",
+            chain=[("A cupboard.", "the handle"), 8, "The cupboard is open."],
+            final="rewards"),
+    10: dict(at=(200, 280, 130, 95), title="Crate", look="wood",
+             chain=[("A crate with a loose lid.", "the lid"),
+                    "Under the lid, a wire holds a hatch shut.", 10, "The hatch is open."],
+             final="rewards"),
+    11: dict(at=(390, 70, 100, 130), title="Fuse box", look="metal",
+             chain=[("A fuse box with a cover.", "the cover"), 8,
+                    "Fuse socket 1 is empty.", 8, "Fuse socket 2 is empty.", 8,
+                    "The main lever is missing.", 10, "A hatch in the fuse box springs open."],
+             final="rewards"),
+    12: dict(at=(490, 240, 130, 130), title="Safe", look="metal",
+             chain=[("A safe with a three-number lock.", "look at the lock"),
+                    "Tap a wheel to turn it.", 10, "The safe is open."],
+             final="rewards"),
+    13: dict(at=(90, 270, 110, 80), title="Music box", look="brass",
+             chain=["The music box has no gear.", 8, "The gear is in. It needs winding.",
+                    12, "The music box plays. Its lid shows a note."],
              final=("clue", "3 - 4 - 5", "safe"), style="lid"),
-    14: dict(scene=3, at=(230, 70, 110, 180), title="Cabinet", look="green", views=3,
-             chain=[Rest("A cabinet with a latch.", (C, "the latch")), Run(8),
-                    Rest("Behind it, a catch holds an inner door.", (C, "the catch")), Run(10),
-                    Rest("A note is pinned inside.")],
+    14: dict(at=(230, 70, 110, 180), title="Cabinet", look="green",
+             chain=[("A cabinet with a latch.", "the latch"), 8,
+                    ("Behind it, a catch holds an inner door.", "the catch"), 10,
+                    "A note is pinned inside."],
              final=("clue", "6 - 6 - 6", "lock box")),
-    15: dict(scene=3, at=(380, 280, 130, 90), title="Chest", look="wood", views=2, style="lid",
-             chain=[Rest("An old chest.", (C, "the lid")), Run(10), Rest("The chest is open.")],
-             final=("rewards", [2, 3])),
-    16: dict(scene=3, at=(520, 70, 100, 80), title="Vent", look="metal", views=2,
-             chain=[Rest("The vent cover is screwed on.", (D, 5)), Run(10), Rest("The vent is open.")],
-             final=("rewards", [6])),
-    17: dict(scene=4, at=(70, 70, 110, 100), title="Button panel", look="red", views=2,
-             chain=[Rest("A panel with a cover.", ("click_lock", "open the cover")),
-                    Rest("Three buttons. Press them in the right order.", ("order", 3)), Run(10),
-                    Rest("A drawer slides out of the panel.")],
-             final=("rewards", [4])),
-    18: dict(scene=4, at=(70, 270, 120, 100), title="Lock box", look="metal", views=2,
-             chain=[Rest("A box with a three-number lock.", ("click_lock", "look at the lock")),
-                    Rest("Tap a wheel to turn it.", ("wheels", 3, 10)), Run(10), Rest("The lock box is open.")],
-             final=("rewards", [10])),
-    19: dict(scene=4, at=(230, 280, 130, 95), title="Nailed crate", look="wood", views=2,
-             chain=[Rest("The crate is nailed shut.", (D, 15)), Run(10), Rest("The crate is open.")],
-             final=("rewards", [16])),
-    20: dict(scene=4, at=(430, 110, 80, 100), title="Card reader", look="metal", views=2, style="light",
-             chain=[Rest("A card reader: power for the exit.", (D, 25)), Run(10), Rest("Card accepted.")],
+    15: dict(at=(380, 280, 130, 90), title="Chest", look="wood", style="lid",
+             chain=[("An old chest.", "the lid"), 10, "The chest is open."],
+             final="rewards"),
+    16: dict(at=(520, 70, 100, 80), title="Vent", look="metal",
+             chain=["The vent cover is screwed on.", 10, "The vent is open."],
+             final="rewards"),
+    17: dict(at=(70, 70, 110, 100), title="Button panel", look="red",
+             chain=[("A panel with a cover.", "open the cover"),
+                    "Press the three in the right order; after a slip, step back and retry.", 10,
+                    "A drawer slides out of the panel."],
+             final="rewards"),
+    18: dict(at=(70, 270, 120, 100), title="Lock box", look="metal",
+             chain=[("A box with a three-number lock.", "look at the lock"),
+                    "Tap a wheel to turn it.", 10, "The lock box is open."],
+             final="rewards"),
+    19: dict(at=(230, 280, 130, 95), title="Nailed crate", look="wood",
+             chain=["The crate is nailed shut.", 10, "The crate is open."],
+             final="rewards"),
+    20: dict(at=(430, 110, 80, 100), title="Card reader", look="metal", style="light", picture=in_dark("reader"),
+             chain=["A card reader: power for the exit.", 10, "Card accepted."],
              final=("open", "POWER ON", "ON")),
-    21: dict(scene=4, at=(500, 270, 120, 100), title="Small lock box", look="brass", views=2,
-             chain=[Rest("A small box with a two-number lock.", ("click_lock", "look at the lock")),
-                    Rest("Tap a wheel to turn it.", ("wheels", 2, 5)), Run(10), Rest("The small box is open.")],
-             final=("rewards", [25])),
+    21: dict(at=(500, 270, 120, 100), title="Small lock box", look="brass",
+             chain=[("A small box with a two-number lock.", "look at the lock"),
+                    "Tap a wheel to turn it.", 10, "The small box is open."],
+             final="rewards"),
 }
 
-# Item close-ups: k -> the item it shows, title, look, chain, contents.
+# Item close-ups: k -> title, look, the art of its rows, contents.
 CLOSEUPS = {
-    1: dict(item=7, title="Locked box", look="wood",
-            chain=[Rest("A box with a latch.", (C, "the latch")), Run(8), Rest("Under the latch, a small keyhole.", (D, 4)),
-                   Run(10), Rest("The box is open.")], final=("rewards", [8])),
-    2: dict(item=10, title="Sealed tin", look="metal", style="lid",
-            chain=[Rest("The tin is sealed.", (D, 11)), Run(10), Rest("The tin is open.")], final=("rewards", [12])),
-    3: dict(item=16, title="Pouch", look="red", style="lid",
-            chain=[Rest("A pouch tied with a string.", (C, "the string")), Run(8), Rest("The pouch is open.")],
-            final=("rewards", [17])),
-    4: dict(item=18, title="Capsule", look="metal",
-            chain=[Rest("The capsule is taped shut.", (D, 19)), Run(10), Rest("The capsule is open.")],
-            final=("rewards", [20])),
-    5: dict(item=21, title="Puzzle box", look="wood",
-            chain=[Rest("A puzzle box.", (C, "panel one")), Run(8), Rest("One panel moved. Another one is loose.", (C, "panel two")),
-                   Run(8), Rest("The puzzle box is open.")], final=("rewards", [22])),
+    1: dict(title="Locked box", look="wood",
+            chain=[("A box with a latch.", "the latch"), 8, "Under the latch, a small keyhole.",
+                   10, "The box is open."], final="rewards"),
+    2: dict(title="Sealed tin", look="metal", style="lid",
+            chain=["The tin is sealed.", 10, "The tin is open."], final="rewards"),
+    3: dict(title="Pouch", look="red", style="lid",
+            chain=[("A pouch tied with a string.", "the string"), 8, "The pouch is open."],
+            final="rewards"),
+    4: dict(title="Capsule", look="metal",
+            chain=["The capsule is taped shut.", 10, "The capsule is open."],
+            final="rewards"),
+    5: dict(title="Puzzle box", look="wood",
+            chain=[("A puzzle box.", "panel one"), 8, ("One panel moved. Another one is loose.", "panel two"),
+                   8, "The puzzle box is open."], final="rewards"),
 }
 
 
@@ -227,8 +228,10 @@ def scene_extras(k):
 
 def main():
     room("L1_", ITEMS)
-    scenes = [build_scene(k, len(SCENES), SCENES[k], SPOTS, scene_extras(k)) for k in SCENES]
-    build_level("Level1", "Room 1", "The Study", "You escaped from the study!", scenes, CLOSEUPS)
+    level = LevelFile(1)
+    spots = level.spots(SPOTS)
+    scenes = [build_scene(k, len(SCENES), SCENES[k], spots, scene_extras(k), level.loose(k)) for k in SCENES]
+    build_level("Level1", "Room 1", "The Study", "You escaped from the study!", scenes, level.closeups(CLOSEUPS))
     write(sys.argv[1] if len(sys.argv) > 1 else OUT)
 
 

@@ -12,8 +12,9 @@ import math
 import os
 import sys
 
-from artkit import (LOOKS, Rest, Run, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
-                    dashed_rect, ellipse, item, line, own, poly, rect, room, symbol, text, write)
+from artkit import (LOOKS, SMALL, TEXT_MIN, add_children, alpha, build_level, build_scene, build_spot, child, clamp01,
+                    dashed_rect, ellipse, in_dark, item, line, own, poly, rect, room, symbol, text, write)
+from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level2.json")
 DARK = "#222222"
@@ -43,7 +44,8 @@ def magnifier(c):
 
 def slide(c):
     return [rect(-20, -24, 40, 32, fill="#f0f0f0", line=DARK), rect(-13, -17, 26, 18, fill=c, line=DARK),
-            text(-13, -17, 26, 18, "561", size=10, color="#ffffff")]
+            line([(-9, -12), (9, -12)], "#ffffff80", 2), line([(-9, -8), (5, -8)], "#ffffff80", 2),
+            line([(-9, -4), (7, -4)], "#ffffff80", 2)]
 
 
 def hammer(c):
@@ -63,7 +65,7 @@ def trowel(c):
 
 def weight(c):
     return [poly([(-14, -14), (14, -14), (20, 8), (-20, 8)], fill=c, line=DARK),
-            ellipse(-7, -24, 14, 12, line=DARK, lw=3), text(-20, -10, 40, 16, "1 kg", size=9, color=DARK)]
+            ellipse(-7, -24, 14, 12, line=DARK, lw=3), line([(-16, 0), (16, 0)], DARK, 2)]
 
 
 def crown(c):
@@ -126,103 +128,103 @@ LOOKS["stone"] = {"bg": "#24262a", "body": "#8a8a84", "inside": "#2a2a28", "door
 LOOKS["leaf"] = {"bg": "#16241a", "body": "#4a7a3a", "inside": "#1a2a14", "door": "#6a9a50"}
 
 # --- the spots the kit draws from their chains -------------------------------------------------
-# n -> scene, place (x, y, w, h) in the scene, title, look, reveal style, the chain of the view
-# clip, what the open view holds and the scene-view labels (`views`, with `pickups` inside).
-D, C = "drop", "click"
-LOCK = ("click_lock", "look at the lock")
+# n -> place (x, y, w, h) in the scene, title, look, reveal style, the art of the view clip's rows
+# (levelfile.py: a caption a rest, a frame count a run) and what the open view holds; the rest
+# comes from the level file.
+LOCK = "look at the lock"
 SPOTS = {
-    1: dict(scene=1, at=(80, 80, 120, 130), title="Well winch", look="wood", views=2, pickups=[28],
-            chain=[Rest("The winch has lost its handle.", (D, 27)), Run(12),
-                   Rest("The bucket comes up. Something lies in it.")],
+    1: dict(at=(80, 80, 120, 130), title="Well winch", look="wood",
+            chain=["The winch has lost its handle.", 12,
+                   "The bucket comes up. Something lies in it."],
             final=("open", "the bucket comes up", "")),
-    2: dict(scene=1, at=(280, 70, 130, 100), title="Projector", look="metal", style="light", views=2,
-            chain=[Rest("An old slide projector. It is empty.", (D, 9)), Run(10),
-                   Rest("The slide shows numbers on the wall.")],
+    2: dict(at=(280, 70, 130, 100), title="Projector", look="metal", style="light", picture=in_dark("projector"),
+            chain=["An old slide projector. It is empty.", 10,
+                   "The slide shows numbers on the wall."],
             final=("clue", "5 6 1", "the safe in the hall")),
-    3: dict(scene=1, at=(450, 250, 130, 110), title="Wired crate", look="wood", views=2,
-            chain=[Rest("Wire is wound tight round the crate.", (D, 7)), Run(10), Rest("The crate is open.")],
-            final=("rewards", [8])),
-    4: dict(scene=2, at=(70, 80, 110, 140), title="Cabinet", look="wood", views=2,
-            chain=[Rest("The cabinet is locked.", (D, 28)), Run(10), Rest("The cabinet is open.")],
-            final=("rewards", [29])),
-    5: dict(scene=2, at=(240, 70, 110, 80), title="Vent", look="metal", views=2,
-            chain=[Rest("The vent cover is screwed on.", (D, 25)), Run(10), Rest("The vent is open.")],
-            final=("rewards", [26])),
-    6: dict(scene=2, at=(400, 90, 100, 110), title="Water tap", look="metal", views=2,
-            chain=[Rest("The tap has no handle.", (D, 4)), Run(10), Rest("Water! The can under it is full.")],
-            final=("rewards", [5])),
-    7: dict(scene=2, at=(470, 260, 140, 110), title="Bolted hatch", look="metal", views=2,
-            chain=[Rest("A hatch held by a big bolt.", (D, 21)), Run(10), Rest("The hatch is open.")],
-            final=("rewards", [22, 23])),
-    8: dict(scene=3, at=(80, 250, 100, 110), title="Clay vase", look="red", views=2,
-            chain=[Rest("Something rattles in the sealed vase.", (D, 10)), Run(10), Rest("The vase breaks.")],
-            final=("rewards", [11])),
-    9: dict(scene=3, at=(270, 60, 130, 290), title="Exit door", look="metal", style="light",
-            chain=[Rest("The exit door has a card reader.", (D, 30)), Run(12), Rest("Card accepted. The door opens!")],
+    3: dict(at=(450, 250, 130, 110), title="Wired crate", look="wood",
+            chain=["Wire is wound tight round the crate.", 10, "The crate is open."],
+            final="rewards"),
+    4: dict(at=(70, 80, 110, 140), title="Cabinet", look="wood",
+            chain=["The cabinet is locked.", 10, "The cabinet is open."],
+            final="rewards"),
+    5: dict(at=(240, 70, 110, 80), title="Vent", look="metal",
+            chain=["The vent cover is screwed on.", 10, "The vent is open."],
+            final="rewards"),
+    6: dict(at=(400, 90, 100, 110), title="Water tap", look="metal",
+            chain=["The tap has no handle.", 10, "Water! The can under it is full."],
+            final="rewards"),
+    7: dict(at=(470, 260, 140, 110), title="Bolted hatch", look="metal",
+            chain=["A hatch held by a big bolt.", 10, "The hatch is open."],
+            final="rewards"),
+    8: dict(at=(80, 250, 100, 110), title="Clay vase", look="red",
+            chain=["Something rattles in the sealed vase.", 10, "The vase breaks."],
+            final="rewards"),
+    9: dict(at=(270, 60, 130, 290), title="Exit door", look="metal", style="light", picture=lambda box: exit_door_drawing(box),
+            chain=["The exit door has a card reader.", 12, "Card accepted. The door opens!"],
             final=("open", "OPEN")),
-    10: dict(scene=3, at=(450, 80, 130, 120), title="Safe", look="metal", views=2,
-             chain=[Rest("A safe with a three-number lock.", LOCK), Rest("Tap a wheel to turn it.", ("wheels", 3, 7)),
-                    Run(10), Rest("The safe is open.")],
-             final=("rewards", [10])),
-    11: dict(scene=3, at=(450, 250, 130, 110), title="Glass case", look="metal", views=2,
-             chain=[Rest("A locked glass case.", (D, 10)), Run(10), Rest("The glass breaks.")],
-             final=("rewards", [12])),
-    12: dict(scene=4, at=(70, 60, 120, 110), title="Gear machine", look="brass", views=4,
-             chain=[Rest("The machine needs a small gear.", (D, 11)), Run(8),
-                    Rest("Now a middle gear.", (D, 12)), Run(8), Rest("Now a big gear.", (D, 13)), Run(10),
-                    Rest("The gears turn. A drawer opens.")],
-             final=("rewards", [14, 15])),
-    13: dict(scene=4, at=(210, 60, 90, 90), title="Green lamp", look="green", style="light", views=2,
-             chain=[Rest("A green lamp without a bulb.", (D, 22)), Run(10), Rest("The green lamp is lit.")],
+    10: dict(at=(450, 80, 130, 120), title="Safe", look="metal",
+             chain=[("A safe with a three-number lock.", LOCK), "Tap a wheel to turn it.",
+                    10, "The safe is open."],
+             final="rewards"),
+    11: dict(at=(450, 250, 130, 110), title="Glass case", look="metal",
+             chain=["A locked glass case.", 10, "The glass breaks."],
+             final="rewards"),
+    12: dict(at=(70, 60, 120, 110), title="Gear machine", look="brass",
+             chain=["The machine needs a small gear.", 8,
+                    "Now a middle gear.", 8, "Now a big gear.", 10,
+                    "The gears turn. A drawer opens."],
+             final="rewards"),
+    13: dict(at=(210, 60, 90, 90), title="Green lamp", look="green", style="light", picture=in_dark("lamp"),
+             chain=["A green lamp without a bulb.", 10, "The green lamp is lit."],
              final=("open", "GREEN", "lit")),
-    14: dict(scene=4, at=(70, 240, 120, 110), title="Control box", look="metal", views=2,
-             chain=[Rest("A control box. The lever is missing.", (D, 29)), Run(10), Rest("The box is open.")],
-             final=("rewards", [30])),
-    16: dict(scene=4, at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light", views=2,
-             chain=[Rest("A yellow lamp without a bulb.", (D, 23)), Run(10), Rest("The yellow lamp is lit.")],
+    14: dict(at=(70, 240, 120, 110), title="Control box", look="metal",
+             chain=["A control box. The lever is missing.", 10, "The box is open."],
+             final="rewards"),
+    16: dict(at=(480, 60, 90, 90), title="Yellow lamp", look="brass", style="light", picture=in_dark("lamp"),
+             chain=["A yellow lamp without a bulb.", 10, "The yellow lamp is lit."],
              final=("open", "YELLOW", "lit")),
-    17: dict(scene=4, at=(210, 190, 110, 100), title="Plaster wall", look="stone", views=2,
-             chain=[Rest("The plaster here sounds hollow.", (D, 10)), Run(10), Rest("The plaster crumbles.")],
-             final=("rewards", [13])),
-    21: dict(scene=5, at=(80, 200, 140, 130), title="Balance scale", look="brass", views=3,
-             chain=[Rest("A balance scale with an empty left pan.", (D, 16)), Run(8),
-                    Rest("The right pan is empty.", (D, 17)), Run(10), Rest("Balanced! A drawer opens.")],
-             final=("rewards", [18, 21])),
-    22: dict(scene=5, at=(290, 60, 130, 290), title="Statue", look="stone", style="light",
-             chain=[Rest("A stone king. His head is bare.", (D, 18)), Run(12), Rest("The crown fits. The statue moves!")],
+    17: dict(at=(210, 190, 110, 100), title="Plaster wall", look="stone",
+             chain=["The plaster here sounds hollow.", 10, "The plaster crumbles."],
+             final="rewards"),
+    21: dict(at=(80, 200, 140, 130), title="Balance scale", look="brass",
+             chain=["A balance scale. The empty left pan has a bronze rim.", 8,
+                    "The empty right pan has a silver rim.", 10, "Balanced! A drawer opens."],
+             final="rewards"),
+    22: dict(at=(290, 60, 130, 290), title="Statue", look="stone", style="light", picture=lambda box: statue_in_view(box),
+             chain=["A stone king. His head is bare.", 12, "The crown fits. The statue moves!"],
              final=("open", "the statue moves")),
-    23: dict(scene=5, at=(470, 200, 130, 120), title="Number chest", look="wood", views=2,
-             chain=[Rest("A chest with a three-number lock.", LOCK), Rest("Tap a wheel to turn it.", ("wheels", 3, 10)),
-                    Run(10), Rest("The chest is open.")],
-             final=("rewards", [7])),
-    24: dict(scene=6, at=(80, 290, 120, 90), title="Soil patch", look="leaf", views=2, pickups=[16],
-             chain=[Rest("Hard soil. Something is buried here.", (D, 15)), Run(12), Rest("Dug up!")],
+    23: dict(at=(470, 200, 130, 120), title="Number chest", look="wood",
+             chain=[("A chest with a three-number lock.", LOCK), "Tap a wheel to turn it.",
+                    10, "The chest is open."],
+             final="rewards"),
+    24: dict(at=(80, 290, 120, 90), title="Soil patch", look="leaf",
+             chain=["Hard soil. Something is buried here.", 12, "Dug up!"],
              final=("open", "something is dug up", "")),
-    25: dict(scene=6, at=(240, 250, 150, 120), title="Planter", look="leaf", views=3, pickups=[6],
-             chain=[Rest("A planter of hard dry earth.", (D, 2)), Run(8), Rest("Something lies in the hole.", ("pickup", 3)),
-                    Rest("The seeds are dry. They need water.", (D, 5)), Run(12), Rest("A flower opens.")],
-             final=("rewards", [6])),
-    26: dict(scene=6, at=(430, 70, 150, 150), title="Hedge", look="leaf", views=2, pickups=[17],
-             chain=[Rest("A thick hedge. Something shines inside.", (D, 14)), Run(12), Rest("The hedge is trimmed.")],
+    25: dict(at=(240, 250, 150, 120), title="Planter", look="leaf",
+             chain=["A planter of hard dry earth.", 8, "The hole is dug.",
+                    "The seeds are dry. They need water.", 12, "A flower opens."],
+             final="rewards"),
+    26: dict(at=(430, 70, 150, 150), title="Hedge", look="leaf",
+             chain=["A thick hedge. Something shines inside.", 12, "The hedge is trimmed."],
              final=("open", "the hedge is trimmed", "")),
-    27: dict(scene=6, at=(80, 70, 140, 150), title="Bonsai", look="wood", views=2,
-             chain=[Rest("A bonsai on a turntable with two buttons.", ("click_lock", "look at the buttons")),
-                    Rest("Button 1 turns the tree left, button 2 turns it right.", ("order", 2)), Run(12),
-                    Rest("A tiny drawer opens under the tree.")],
-             final=("rewards", [24])),
+    27: dict(at=(80, 70, 140, 150), title="Bonsai", look="wood",
+             chain=[("A bonsai on a turntable with two buttons.", "look at the buttons"),
+                    "1 turns the tree left, 2 right. After a wrong turn, step back and retry.", 12,
+                    "A tiny drawer opens under the tree."],
+             final="rewards"),
 }
 
-# Item close-ups: k -> the item it shows, title, look, chain, contents.
+# Item close-ups: k -> title, look, the art of its rows, contents.
 CLOSEUPS = {
-    1: dict(item=1, title="Jewel box", look="red",
-            chain=[Rest("The jewel box is locked.", (D, 3)), Run(10), Rest("The jewel box is open.")],
-            final=("rewards", [4])),
-    2: dict(item=8, title="Tied pouch", look="red", style="lid",
-            chain=[Rest("A pouch tied with a string.", (C, "the string")), Run(8), Rest("The pouch is open.")],
-            final=("rewards", [9])),
-    3: dict(item=26, title="Locked tin", look="metal", style="lid",
-            chain=[Rest("The tin has a tiny keyhole.", (D, 24)), Run(10), Rest("The tin is open.")],
-            final=("rewards", [27])),
+    1: dict(title="Jewel box", look="red",
+            chain=["The jewel box is locked.", 10, "The jewel box is open."],
+            final="rewards"),
+    2: dict(title="Tied pouch", look="red", style="lid",
+            chain=[("A pouch tied with a string.", "the string"), 8, "The pouch is open."],
+            final="rewards"),
+    3: dict(title="Locked tin", look="metal", style="lid",
+            chain=["The tin has a tiny keyhole.", 10, "The tin is open."],
+            final="rewards"),
 }
 
 SCENES = {
@@ -240,7 +242,7 @@ SCENES = {
 
 def scene_view_box(name, w, h, title, look, labels):
     """A scene-view clip whose label k shows the shapes labels[k - 1] over the spot's frame."""
-    d = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5), text(0, 2, w, 16, title, size=11)]
+    d = [rect(0, 0, w, h, fill=look["body"], line="#1a1a1a", lw=2, radius=5), text(0, 2, w, 16, title, size=TEXT_MIN)]
     for f, shapes in enumerate(labels, start=1):
         d += [dict(s, frames=[f, f]) for s in shapes]
     return symbol(name, frames=len(labels), labels={"a%d" % k: k for k in range(1, len(labels) + 1)}, draw=d)
@@ -286,6 +288,23 @@ def statue_drawing(cx, base, arm_up, crowned):
     return d, (hx, hy)
 
 
+def statue_in_view(box):
+    """The statue in its zoom view's dark: the bare-headed king, waiting for his crown."""
+    ix, iy, iw, ih = box
+    return statue_drawing(ix + iw / 2, iy + ih - 10, 0.0, False)[0]
+
+
+def exit_door_drawing(box):
+    """The exit door in its zoom view's dark, with its card reader beside the handle."""
+    ix, iy, iw, ih = box
+    x, w = ix + iw / 2 - 80, 160
+    return [rect(x, iy + 8, w, ih - 8, fill="#3a424c", line="#8a929c", lw=3),
+            rect(x + w - 24, iy + ih / 2 - 20, 10, 40, fill="#8a929c"),
+            rect(x + w + 14, iy + ih / 2 - 50, 44, 70, fill="#101820", line="#8a929c", lw=2, radius=4),
+            line([(x + w + 22, iy + ih / 2 - 30), (x + w + 50, iy + ih / 2 - 30)], "#40e0e0", 4),
+            ellipse(x + w + 30, iy + ih / 2, 12, 12, fill="#d03030")]
+
+
 def statue_clip(w, h):
     """The statue of spot 22's scene view: crowned, it raises its hand and holds out the red orb."""
     run = 16
@@ -295,7 +314,7 @@ def statue_clip(w, h):
         shapes, _ = statue_drawing(w / 2, h - 6, clamp01((f - 1) / run), True)
         d += [dict(s, frames=[f, f]) for s in shapes]
     _, (hx, hy) = statue_drawing(w / 2, h - 6, 1.0, True)
-    kids = [child("obj19_0", item(19), hx, hy - 16, frames=labels["a3"], scale=0.5)]
+    kids = [child("obj19_0", item(19, SMALL), hx, hy - 16, frames=labels["a3"])]
     return symbol(own("Statue"), frames=labels["a3"], labels=labels, draw=d, children=kids)
 
 
@@ -309,7 +328,7 @@ def spot22_scene_view(w, h):
 
 def spot25_scene_view():
     """The planter: an item lies in the dug hole (label a2) before the flower opens (a3)."""
-    add_children(own("m25_2"), [child("obj3_0", item(3), 75, 62, frames=2, scale=0.6)])
+    add_children(own("m25_2"), [child("obj3_0", item(3, SMALL), 75, 62, frames=2)])
 
 
 COLOURS = [("#50d050", "green"), ("#f0d020", "yellow"), ("#e03030", "red"), ("#3060e0", "blue")]
@@ -390,7 +409,7 @@ def spot18_view():
 
 def spot18_plain(w, h):
     return [rect(0, 0, w, h, fill="#c8b890", line="#6a5a3a", lw=2, radius=5, frames=1),
-            text(0, 2, w, 16, "Engraving", size=11, color="#3a2a10", frames=1)] + \
+            text(0, 2, w, 16, "Engraving", size=TEXT_MIN, color="#3a2a10", frames=1)] + \
            [line([(14, 28 + 12 * j), (w - 14, 28 + 12 * j)], "#8a7a5a", 1, frames=1) for j in range(4)]
 
 
@@ -410,17 +429,17 @@ def spot27_tree():
 
 def socket_clip(n, col, name):
     """Scene target m<n>: an empty socket that takes an orb dropped in the scene."""
-    w, h, run = 90, 95, 8
+    w, h, run = 90, 102, 8
     labels = {"a1": 1, "a2": 2, "a3": 2 + run}
     nf = labels["a3"]
-    d = [rect(0, 0, w, h, fill="#2a2a32", line=col, lw=3, radius=8), text(0, 2, w, 16, name, size=11, color=col),
+    d = [rect(0, 0, w, h, fill="#2a2a32", line=col, lw=3, radius=8), text(0, 2, w, 16, name, size=TEXT_MIN, color=col),
          ellipse(w / 2 - 24, 26, 48, 48, fill="#101014", line=col, lw=2)]
     d += [dict(s, frames=[1, 1]) for s in dashed_rect(w / 2 - 28, 22, 56, 56, "#fff6b0")]  # the drop area, while empty
-    d.append(text(0, h - 18, w, 14, "drop the orb", size=10, color="#fff6b0", frames=[1, 1]))
+    d.append(text(0, h - 18, w, 14, "drop the orb", size=TEXT_MIN, color="#fff6b0", frames=[1, 1]))
     for f in range(2, nf + 1):
         t = clamp01((f - 1) / run)
         d.append(ellipse(w / 2 - 20, 30 - 40 * (1 - t), 40, 40, fill=alpha(col, 0.4 + 0.6 * t), line=DARK, frames=[f, f]))
-    d.append(text(0, h - 18, w, 14, "lit", size=11, color=col, frames=[nf, nf]))
+    d.append(text(0, h - 18, w, 14, "lit", size=TEXT_MIN, color=col, frames=[nf, nf]))
     kids = [child("hitMc", own("SocketArea"), w / 2, 50, frames=1)]
     return symbol(own("m%d" % n), frames=nf, labels=labels, draw=d, children=kids)
 
@@ -430,9 +449,9 @@ def lamp_scene_view(n, col, title):
     w, h = SPOTS[n]["at"][2:]
     cx, cy = w / 2, 20 + (h - 34) / 2
     dark = [ellipse(cx - 22, cy - 24, 44, 44, fill="#303036", line=DARK, lw=2), rect(cx - 10, cy + 18, 20, 10, fill="#707070"),
-            text(0, h - 16, w, 14, "no bulb", size=10, color="#d0d0d0")]
+            text(0, h - 16, w, 14, "no bulb", size=TEXT_MIN, color="#d0d0d0")]
     lit = [ellipse(cx - 32, cy - 34, 64, 64, fill=alpha(col, 0.35)), ellipse(cx - 22, cy - 24, 44, 44, fill=col, line=DARK, lw=2),
-           rect(cx - 10, cy + 18, 20, 10, fill="#707070"), text(0, h - 16, w, 14, "lit", size=10, color=col)]
+           rect(cx - 10, cy + 18, 20, 10, fill="#707070"), text(0, h - 16, w, 14, "lit", size=TEXT_MIN, color=col)]
     return scene_view_box(own("m%d_2" % n), w, h, title, LOOKS[SPOTS[n]["look"]], [dark, lit])
 
 
@@ -455,10 +474,13 @@ def main():
     SPOTS[22]["sceneView"] = spot22_scene_view(130, 290)
     SPOTS[13]["sceneView"] = lamp_scene_view(13, "#50d050", "Green lamp")
     SPOTS[16]["sceneView"] = lamp_scene_view(16, "#f0d020", "Yellow lamp")
-    scenes = [build_scene(k, len(SCENES), SCENES[k], SPOTS, scene_extras(k)) for k in SCENES]
+    level = LevelFile(2)
+    spots = level.spots(SPOTS)
+    scenes = [build_scene(k, len(SCENES), SCENES[k], spots, scene_extras(k), level.loose(k)) for k in SCENES]
     spot25_scene_view()
     spot27_tree()
-    build_level("Level2", "Room 2", "The Greenhouse", "You escaped from the greenhouse!", scenes, CLOSEUPS)
+    build_level("Level2", "Room 2", "The Greenhouse", "You escaped from the greenhouse!", scenes,
+                level.closeups(CLOSEUPS))
     write(sys.argv[1] if len(sys.argv) > 1 else OUT)
 
 

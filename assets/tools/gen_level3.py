@@ -10,8 +10,9 @@ Run this script after changing the tables below and check the generated file in.
 import os
 import sys
 
-from artkit import (Rest, Run, alpha, build_level, build_scene, child, clamp01, ellipse, item, own, rect, room, symbol,
-                    text, write)
+from artkit import (SMALL, TEXT_MIN, alpha, build_level, build_scene, child, clamp01, ellipse, in_dark, item, own, rect,
+                    room, symbol, text, write)
+from levelfile import LevelFile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level3.json")
 
@@ -78,38 +79,44 @@ def at(col, row, h=CELL_H):
 
 # --- the spots of the level ---------------------------------------------------------------
 
-# Zoom spots: n -> scene, place, title, look, the chain of the view clip, what the open view
-# holds, the number of scene-view labels.
-D, C = "drop", "click"
+# Zoom spots: n -> place, title, look, the art of the view clip's rows (levelfile.py: a caption a
+# rest, a frame count a run; a caption may be a function of the row's step) and what the open view
+# holds; the rest comes from the level file.
 
 
-def container(scene, place, title, look, use, final, opening="It is open.", style="door"):
-    """A spot that one item opens."""
-    return dict(scene=scene, at=place, title=title, look=look, views=2, style=style,
-                chain=[Rest("%s is locked. %s" % (title, needs(use)), (D, use)), Run(10), Rest(opening)], final=final)
+def needing(caption):
+    """The caption of a rest that waits for an item: it goes on to name the item."""
+    return lambda step: caption + needs(step[1])
 
 
-def clicked(scene, place, title, look, tip, rewards):
+def container(place, title, look, final, opening="It is open.", style="door", picture=None):
+    """A spot that one item opens; a light one (`style`) shows `picture` in the dark."""
+    return dict(at=place, title=title, look=look, style=style, picture=picture,
+                chain=[needing("%s is locked. " % title), 10, opening], final=final)
+
+
+def clicked(place, title, look, tip):
     """A spot that opens with a tap."""
-    return dict(scene=scene, at=place, title=title, look=look, views=2,
-                chain=[Rest("%s is closed." % title, (C, tip)), Run(8), Rest("%s is open." % title)],
-                final=("rewards", rewards))
+    return dict(at=place, title=title, look=look, chain=[("%s is closed." % title, tip), 8, "%s is open." % title],
+                final="rewards")
 
 
-def wheels(scene, place, title, look, count, wrap, final):
-    return dict(scene=scene, at=place, title=title, look=look, views=2,
-                chain=[Rest("%s with %d number wheels." % (title, count), ("click_lock", "look at the lock")),
-                       Rest("Tap a wheel to turn it (1 to %d)." % (wrap - 1), ("wheels", count, wrap)), Run(10),
-                       Rest("%s is open." % title)], final=final)
+def wheels(place, title, look, final):
+    return dict(at=place, title=title, look=look,
+                chain=[lambda step: ("%s with %d number wheels." % (title, step[1][1]), "look at the lock"),
+                       lambda step: "Tap a wheel to turn it (1 to %d)." % (step[2] - 1), 10, "%s is open." % title],
+                final=final)
 
 
-def order(scene, place, title, look, count, final, mark=False):
-    how = "Each pressed button keeps its mark." if mark else "A pressed button lights up."
-    return dict(scene=scene, at=place, title=title, look=look, views=2,
-                chain=[Rest("%s with %d buttons under a cover." % (title, count), ("click_lock", "open the cover")),
-                       Rest("Press the buttons in the right order. " + how,
-                            ("order", count, "mark") if mark else ("order", count)), Run(10),
-                       Rest("%s clicks open." % title)], final=final)
+def order(place, title, look, final):
+    def how(step):
+        return "each keeps its mark" if "mark" in step else "a press lights up"
+
+    return dict(at=place, title=title, look=look,
+                chain=[lambda step: ("%s with %d buttons under a cover." % (title, step[1][1]), "open the cover"),
+                       lambda step: "Press them in order (%s); after a slip, step back." % how(step), 10,
+                       "%s clicks open." % title],
+                final=final)
 
 
 def clue(code, lock):
@@ -118,100 +125,100 @@ def clue(code, lock):
 
 SPOTS = {
     # scene 1, the laboratory
-    1: wheels(1, at(0, 0), "Wall safe", "metal", 6, 11, ("rewards", [15])),
-    2: dict(scene=1, at=at(1, 0), title="Desk", look="wood", views=3,
-            chain=[Rest("A desk with a drawer.", (C, "the drawer")), Run(8),
-                   Rest("In the drawer, a locked box. " + needs(30), (D, 30)), Run(10), Rest("The box is open.")],
-            final=("rewards", [31])),
-    3: container(1, at(2, 0), "Gear clock", "brass", 33, ("rewards", [34]), "The clock runs; its door swings open."),
-    4: container(1, at(3, 0), "Tool box", "red", 18, ("rewards", [19, 20]), "The wire is cut; the lid opens."),
-    5: wheels(1, at(4, 0), "Small safe", "metal", 2, 7, ("rewards", [12])),
-    6: container(1, at(0, 1), "Microscope", "green", 39, clue("1 2 3", "seed vault"),
-                 "Through the lens: a code on the slide.", style="light"),
-    7: container(1, at(1, 1), "Stopped clock", "brass", 24, ("rewards", [25]), "The clock chimes and opens."),
-    8: wheels(1, at(2, 1), "Chest", "wood", 3, 7, ("rewards", [22])),
-    9: dict(scene=1, at=at(3, 1), title="Shelf", look="wood", free=[3, 4],
-            chain=[Rest("Two things lie on the shelf.")], final=("rewards", [3, 4])),
+    1: wheels(at(0, 0), "Wall safe", "metal", "rewards"),
+    2: dict(at=at(1, 0), title="Desk", look="wood",
+            chain=[("A desk with a drawer.", "the drawer"), 8,
+                   needing("In the drawer, a locked box. "), 10, "The box is open."],
+            final="rewards"),
+    3: container(at(2, 0), "Gear clock", "brass", "rewards", "The clock runs; its door swings open."),
+    4: container(at(3, 0), "Tool box", "red", "rewards", "The wire is cut; the lid opens."),
+    5: wheels(at(4, 0), "Small safe", "metal", "rewards"),
+    6: container(at(0, 1), "Microscope", "green", clue("1 2 3", "seed vault"),
+                 "Through the lens: a code on the slide.", style="light", picture=in_dark("microscope")),
+    7: container(at(1, 1), "Stopped clock", "brass", "rewards", "The clock chimes and opens."),
+    8: wheels(at(2, 1), "Chest", "wood", "rewards"),
+    9: dict(at=at(3, 1), title="Shelf", look="wood",
+            chain=["A shelf by the wall."], final="rewards"),
     # scene 2, the storeroom
-    10: container(2, at(0, 0), "Display case", "metal", 32, clue("1 3 6 8 7", "panel of 8"),
+    10: container(at(0, 0), "Display case", "metal", clue("1 3 6 8 7", "panel of 8"),
                   "A card in the case shows a code."),
-    11: clicked(2, at(1, 0), "Cupboard", "wood", "the handle", [1]),
-    12: container(2, at(2, 0), "Wind-up box", "brass", 13, ("rewards", [14]), "The box plays and springs open."),
-    13: dict(scene=2, at=at(3, 0), title="Crate", look="wood", free=17,
-             chain=[Rest("Something lies in the open crate.")], final=("rewards", [17])),
-    14: dict(scene=2, at=at(4, 0), title="Cabinet", look="green", views=3,
-             chain=[Rest("A cabinet with a latch.", (C, "the latch")), Run(8),
-                    Rest("Behind it, a door without a handle. " + needs(3), (D, 3)), Run(10),
-                    Rest("The inner door is open.")], final=("rewards", [5])),
-    15: container(2, at(0, 1), "Clock face", "brass", 26, ("rewards", [27]), "The hands meet; a slot opens."),
-    16: wheels(2, at(1, 1), "Switch box", "red", 6, 3, clue("4 3 6", "chest")),
-    17: container(2, at(2, 1), "Power box", "metal", 28, ("rewards", [29, 30]), "The fuse holds; the box opens."),
-    18: clicked(2, at(3, 1), "Locker", "metal", "the door", [9, 10]),
-    19: container(2, at(4, 1), "Lamp", "brass", 19, ("rewards", [21]), "The lamp lights a hidden drawer.",
-                  style="light"),
+    11: clicked(at(1, 0), "Cupboard", "wood", "the handle"),
+    12: container(at(2, 0), "Wind-up box", "brass", "rewards", "The box plays and springs open."),
+    13: dict(at=at(3, 0), title="Crate", look="wood",
+             chain=["An open crate."], final="rewards"),
+    14: dict(at=at(4, 0), title="Cabinet", look="green",
+             chain=[("A cabinet with a latch.", "the latch"), 8,
+                    needing("Behind it, a door without a handle. "), 10,
+                    "The inner door is open."], final="rewards"),
+    15: container(at(0, 1), "Clock face", "brass", "rewards", "The hands meet; a slot opens."),
+    16: wheels(at(1, 1), "Switch box", "red", clue("4 3 6", "chest")),
+    17: container(at(2, 1), "Power box", "metal", "rewards", "The fuse holds; the box opens."),
+    18: clicked(at(3, 1), "Locker", "metal", "the door"),
+    19: container(at(4, 1), "Lamp", "brass", "rewards", "The lamp lights a hidden drawer.",
+                  style="light", picture=in_dark("lamp")),
     # scene 3, the greenhouse
-    20: container(3, at(0, 0), "Planter", "green", 4, ("rewards", [8]), "The planter tilts; something was under it."),
-    21: dict(scene=3, at=at(1, 0), title="Potting cabinet", look="wood", views=3,
-             chain=[Rest("The cabinet has no knob. " + needs(17), (D, 17)), Run(8),
-                    Rest("The knob is on. The lock wants a coin. " + needs(16), (D, 16)), Run(10),
-                    Rest("The cabinet is open.")], final=("rewards", [18])),
-    22: container(3, at(2, 0), "Glass case", "metal", 40, ("rewards", [41]), "The glass case opens."),
-    23: container(3, at(3, 0), "Lever panel", "red", 14, clue("3 4 2 10 8 7", "wall safe"),
+    20: container(at(0, 0), "Planter", "green", "rewards", "The planter tilts; something was under it."),
+    21: dict(at=at(1, 0), title="Potting cabinet", look="wood",
+             chain=[needing("The cabinet has no knob. "), 8,
+                    needing("The knob is on. The lock wants a coin. "), 10,
+                    "The cabinet is open."], final="rewards"),
+    22: container(at(2, 0), "Glass case", "metal", "rewards", "The glass case opens."),
+    23: container(at(3, 0), "Lever panel", "red", clue("3 4 2 10 8 7", "wall safe"),
                   "The lever moves; a code lights up."),
-    24: wheels(3, at(4, 0), "Seed vault", "green", 3, 4, ("rewards", [40])),
-    25: container(3, at(0, 1), "Gear box", "metal", 12, ("rewards", [13]), "The gears turn; a drawer opens."),
-    26: container(3, at(1, 1), "Card lock", "metal", 27, ("rewards", [28]), "Card accepted."),
-    27: container(3, at(2, 1), "Winch", "wood", 35, ("rewards", [36]), "The winch lifts a basket."),
-    28: container(3, at(3, 1), "Small chest", "wood", 1, ("rewards", [2]), "The chest is open."),
+    24: wheels(at(4, 0), "Seed vault", "green", "rewards"),
+    25: container(at(0, 1), "Gear box", "metal", "rewards", "The gears turn; a drawer opens."),
+    26: container(at(1, 1), "Card lock", "metal", "rewards", "Card accepted."),
+    27: container(at(2, 1), "Winch", "wood", "rewards", "The winch lifts a basket."),
+    28: container(at(3, 1), "Small chest", "wood", "rewards", "The chest is open."),
     # scene 4, the vault hall
-    29: order(4, at(0, 0), "Panel of 4", "red", 4, ("rewards", [6])),
-    30: container(4, at(1, 0), "Battery slot", "metal", 22, ("rewards", [23]), "A hatch beside the slot opens."),
-    31: order(4, at(2, 0), "Panel of 8", "red", 8, ("rewards", [33])),
-    32: container(4, at(3, 0), "Fuse socket", "metal", 6, ("open", "POWER ON: listen..."), "The power is on.",
-                  style="light"),
-    33: dict(scene=4, at=at(0, 1), title="Generator", look="green", views=3,
-             chain=[Rest("The generator has no battery. " + needs(34), (D, 34)), Run(8),
-                    Rest("The battery is in.", (C, "the switch")), Run(10), Rest("A compartment opens.")],
-             final=("rewards", [35])),
-    34: container(4, at(1, 1), "Nailed crate", "wood", 15, ("rewards", [16]), "The crate is open."),
-    35: order(4, at(4, 0, 2 * CELL_H + 12), "Exit door", "metal", 12, ("open", "The door unlocks!")),
-    36: order(4, at(2, 1), "Panel of 14", "red", 14, ("rewards", [38]), mark=True),
+    29: order(at(0, 0), "Panel of 4", "red", "rewards"),
+    30: container(at(1, 0), "Battery slot", "metal", "rewards", "A hatch beside the slot opens."),
+    31: order(at(2, 0), "Panel of 8", "red", "rewards"),
+    32: container(at(3, 0), "Fuse socket", "metal", ("open", "POWER ON: listen..."), "The power is on.",
+                  style="light", picture=in_dark("fuse")),
+    33: dict(at=at(0, 1), title="Generator", look="green",
+             chain=[needing("The generator has no battery. "), 8,
+                    ("The battery is in.", "the switch"), 10, "A compartment opens."],
+             final="rewards"),
+    34: container(at(1, 1), "Nailed crate", "wood", "rewards", "The crate is open."),
+    35: order(at(4, 0, 2 * CELL_H + 12), "Exit door", "metal", ("open", "The door unlocks!")),
+    36: order(at(2, 1), "Panel of 14", "red", "rewards"),
 }
 
-# Item close-ups: k -> the item it shows, title, look, chain, contents.
+# Item close-ups: k -> title, look, the art of its rows, contents.
 CLOSEUPS = {
-    1: dict(item=2, title="Locked case", look="wood",
-            chain=[Rest("The case is locked. " + needs(5), (D, 5)), Run(10), Rest("A note lies in the case.")],
+    1: dict(title="Locked case", look="wood",
+            chain=[needing("The case is locked. "), 10, "A note lies in the case."],
             final=("clue", "11111 222 33 444", "the order of the panel of 4")),
-    2: dict(item=8, title="Tin box", look="metal",
-            chain=[Rest("A tin box with a keyhole. " + needs(7), (D, 7)), Run(8),
-                   Rest("Unlocked, but the lid is stuck. " + needs(10), (D, 10)), Run(10), Rest("The tin is open.")],
-            final=("rewards", [11])),
-    3: dict(item=11, title="Folded note", look="brass", chain=[Rest("The note reads:")],
+    2: dict(title="Tin box", look="metal",
+            chain=[needing("A tin box with a keyhole. "), 8,
+                   needing("Unlocked, but the lid is stuck. "), 10, "The tin is open."],
+            final="rewards"),
+    3: dict(title="Folded note", look="brass", chain=["The note reads:"],
             final=clue("6 5", "small safe")),
     # its opening replays each time it is shown after the drop
-    4: dict(item=20, title="Capsule", look="metal",
-            chain=[Rest("The capsule is taped shut. " + needs(21), (D, 21)), Run(6), Run(8), Run(8),
-                   Rest("A note was in the capsule.")], final=clue("2 1 2 2 1 1", "switch box")),
-    5: dict(item=23, title="Screwed box", look="metal",
-            chain=[Rest("The lid is screwed on. " + needs(9), (D, 9)), Run(10), Rest("The box is open.")],
-            final=("rewards", [24])),
-    6: dict(item=25, title="Puzzle box", look="wood",
-            chain=[Rest("A puzzle box with a sliding panel.", (C, "the panel")), Run(10), Rest("The box is open.")],
-            final=("rewards", [26])),
-    7: dict(item=29, title="Sealed tin", look="red", style="lid",
-            chain=[Rest("A paper seal holds the lid.", (C, "the seal")), Run(8),
-                   Rest("The lid is crimped on. " + needs(31), (D, 31)), Run(10), Rest("The tin is open.")],
-            final=("rewards", [32])),
-    8: dict(item=36, title="Music box", look="brass", style="lid",
-            chain=[Rest("The music box has no key. " + needs(37), (D, 37)), Run(12),
-                   Rest("It plays; the lid shows a tune.")], final=("clue", "1 9 3 4 12 13",
+    4: dict(title="Capsule", look="metal",
+            chain=[needing("The capsule is taped shut. "), 6, 8, 8,
+                   "A note was in the capsule."], final=clue("2 1 2 2 1 1", "switch box")),
+    5: dict(title="Screwed box", look="metal",
+            chain=[needing("The lid is screwed on. "), 10, "The box is open."],
+            final="rewards"),
+    6: dict(title="Puzzle box", look="wood",
+            chain=[("A puzzle box with a sliding panel.", "the panel"), 10, "The box is open."],
+            final="rewards"),
+    7: dict(title="Sealed tin", look="red", style="lid",
+            chain=[("A paper seal holds the lid.", "the seal"), 8,
+                   needing("The lid is crimped on. "), 10, "The tin is open."],
+            final="rewards"),
+    8: dict(title="Music box", look="brass", style="lid",
+            chain=[needing("The music box has no key. "), 12,
+                   "It plays; the lid shows a tune."], final=("clue", "1 9 3 4 12 13",
                                                                      "the order of the panel of 14")),
-    9: dict(item=38, title="Leather pouch", look="red", style="lid",
-            chain=[Rest("A pouch with a buckle.", (C, "the buckle")), Run(8), Rest("The pouch is open.")],
-            final=("rewards", [39])),
-    10: dict(item=41, title="Sealed letter", look="brass", style="lid",
-             chain=[Rest("A letter with a wax seal.", (C, "the seal")), Run(10), Rest("The letter reads:")],
+    9: dict(title="Leather pouch", look="red", style="lid",
+            chain=[("A pouch with a buckle.", "the buckle"), 8, "The pouch is open."],
+            final="rewards"),
+    10: dict(title="Sealed letter", look="brass", style="lid",
+             chain=[("A letter with a wax seal.", "the seal"), 10, "The letter reads:"],
              final=("clue", "9 7 3 5", "the order of the exit door")),
 }
 
@@ -226,16 +233,16 @@ def build_m37():
     w, h, run = CELL_W, CELL_H, 16
     labels = {"a1": 1, "a2": 2, "a3": 2 + run}
     nf = labels["a3"]
-    d = [rect(0, 0, w, h, fill="#4a4a5a", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Power drawer", size=11),
+    d = [rect(0, 0, w, h, fill="#4a4a5a", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Power drawer", size=TEXT_MIN),
          rect(6, 22, w - 12, h - 30, fill="#1a1a22")]
     for f in range(1, nf + 1):
         o = clamp01((f - 1) / run)
         d.append(rect(6, 22 + (h - 30) * o, w - 12, (h - 30) * (1 - o), fill="#7a7a8a", line="#00000066", lw=1,
-                      frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=10, color="#a0ffa0", frames=f))
+                      frames=f) if o < 1 else text(6, h - 22, w - 12, 14, "open", size=TEXT_MIN, color="#a0ffa0", frames=f))
         lamp = "#30d040" if f > 1 else "#d03030"
         d.append(ellipse(w - 16, h - 12, 8, 8, fill=lamp, line="#000000", frames=f))
     d.append(text(6, 50, w - 12, 18, "no power", size=12, color="#ff9090", frames=1))
-    kids = [child("obj7_0", item(7), w / 2, 56, frames=nf, scale=0.6)]
+    kids = [child("obj7_0", item(7, SMALL), w / 2, 56, frames=nf)]
     return child("m37", symbol(own("m37"), frames=nf, labels=labels, draw=d, children=kids), x, y)
 
 
@@ -245,7 +252,7 @@ def build_exit_view():
     level-complete sequence runs), a4 (final page)."""
     _, _, w, h = SPOTS[35]["at"]
     look = "#5a6470"
-    frame = [rect(0, 0, w, h, fill="#2a2e34", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Exit door", size=11)]
+    frame = [rect(0, 0, w, h, fill="#2a2e34", line="#111111", lw=2, radius=5), text(0, 2, w, 16, "Exit door", size=TEXT_MIN)]
     run = 24
     labels = {"a1": 1, "a2": 2, "a3": 2 + run, "a4": 3 + run}
     nf = labels["a4"]
@@ -255,14 +262,15 @@ def build_exit_view():
         dw = (w - 12) * (1 - o)
         if dw > 1:
             dd.append(rect(6, 20, dw, h - 26, fill=look, line="#222222", lw=2, frames=f))
-        if o > 0.5:
-            dd.append(text(-260, h / 2 - 20, w + 250, 40, "You escaped!", size=30, color=alpha("#ffe080", 2 * o - 1),
-                           frames=f))
+        if o > 0.5:  # across the whole scene, on a band that keeps it clear of the spots below
+            a = 2 * o - 1
+            dd.append(rect(-COLS[4], h / 2 - 32, 685, 64, fill=alpha("#000000", 0.75 * a), frames=f))
+            dd.append(text(-COLS[4], h / 2 - 20, 685, 40, "You escaped!", size=30, color=alpha("#ffe080", a), frames=f))
     door = symbol(own("door"), frames=nf, labels=labels, draw=dd)
     locked = [rect(6, 20, w - 12, h - 26, fill=look, line="#222222", lw=2, frames=1),
               ellipse(w - 30, h / 2, 12, 12, fill="#d8c040", frames=1),
-              rect(w / 2 - 30, 40, 60, 44, fill="#202020", radius=4, frames=1),
-              text(w / 2 - 30, 40, 60, 44, "12 keys", size=11, color="#ff8080", frames=1),
+              rect(w / 2 - 44, 40, 88, 44, fill="#202020", radius=4, frames=1),
+              text(w / 2 - 44, 40, 88, 44, "12 buttons", size=12, color="#ff8080", frames=1),
               text(0, h - 30, w, 20, "locked", size=12, color="#ff8080", frames=1)]
     return symbol(own("m35_2"), frames=2, labels={"a1": 1, "a2": 2}, draw=frame + locked,
                   children=[child("door", door, 0, 0, frames=2)])
@@ -274,16 +282,20 @@ SCENES = {
     1: dict(title="Laboratory", wall="#3e4a5a", floor="#28303a", loose={37: (560, 360)}),
     2: dict(title="Storeroom", wall="#5a4a3c", floor="#3a2c20", loose={}),
     3: dict(title="Greenhouse", wall="#3a5a40", floor="#2a3a24", loose={}),
-    4: dict(title="Vault hall", wall="#4a4450", floor="#2c2830", loose={}),
+    # the exit door's "You escaped!" runs across its neighbours: it stands on top of them
+    4: dict(title="Vault hall", wall="#4a4450", floor="#2c2830", loose={}, top=[35]),
 }
 
 
 def main():
     room("L3_", ITEMS)
     SPOTS[35]["sceneView"] = build_exit_view()
-    scenes = [build_scene(k, len(SCENES), SCENES[k], SPOTS, [build_m37()] if k == 4 else ()) for k in SCENES]
-    build_level("Level3", "Room 3", "The Laboratory", "You escaped from the laboratory!", scenes, CLOSEUPS,
-                page_marks=True)
+    level = LevelFile(3)
+    spots = level.spots(SPOTS)
+    scenes = [build_scene(k, len(SCENES), SCENES[k], spots, [build_m37()] if k == 4 else (), level.loose(k))
+              for k in SCENES]
+    build_level("Level3", "Room 3", "The Laboratory", "You escaped from the laboratory!", scenes,
+                level.closeups(CLOSEUPS), page_marks=True)
     write(sys.argv[1] if len(sys.argv) > 1 else OUT)
 
 

@@ -302,9 +302,9 @@ def room_symbols(rooms):
 def symbols(rooms):
     arrow = [polygon([[140, 18], [160, 28], [140, 38]], WHITE)]
     play_icon = [polygon([[34, 18], [60, 32], [34, 46]], WHITE)]
-    privacy = {"draw": [rect(0, 0, 170, 30),
-                        text(0, 0, 170, 26, "Privacy policy", 18, "#7fb8ff", "left"),
-                        line([[0, 26], [128, 26]], "#7fb8ff", 2)]}
+    privacy = {"draw": [rect(0, 0, 170, 44),  # a fingertip high
+                        text(0, 7, 170, 26, "Privacy policy", 18, "#7fb8ff", "left"),
+                        line([[0, 33], [128, 33]], "#7fb8ff", 2)]}
     rest = room_symbols(rooms)
     s = {
         "MainClass": rest.pop("MainClass"),

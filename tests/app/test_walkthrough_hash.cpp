@@ -25,7 +25,7 @@ namespace escape {
 namespace {
 
 // Update only after checking that the change of the walkthrough's outcome is intended.
-constexpr const char* kExpectedHash = "2d89522325ae5a5a";
+constexpr const char* kExpectedHash = "1b609efd5faf2c61";
 
 std::string number(double v) {
   char buf[40];

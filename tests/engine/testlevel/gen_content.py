@@ -15,7 +15,7 @@ import sys
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "content", "testroom.json")
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets", "tools"))
-from artkit import child, have, poly, rect, symbol, text, text_field, write  # noqa: E402
+from artkit import child, ellipse, have, poly, rect, symbol, text, text_field, write  # noqa: E402
 
 
 def button(name, w, h, caption, fill="#3f6fb5", size=16):
@@ -30,11 +30,11 @@ ITEMS = {1: ("key", "#d9b43b"), 2: ("coin", "#e0c060"), 3: ("lens", "#8fd3f4"),
 
 
 def item_picture(i, frames=None):
-    """Item i centred on the origin, 34 x 34."""
+    """Item i centred on the origin, 48 x 48: a fingertip's size, with its number and name."""
     name, colour = ITEMS[i]
-    return [rect(-17, -17, 34, 34, fill=colour, line="#202020", lw=2, frames=frames, radius=5),
-            text(-17, -15, 34, 14, str(i), 12, "#202020", frames=frames),
-            text(-22, 2, 44, 14, name, 10, "#202020", frames=frames)]
+    return [rect(-24, -24, 48, 48, fill=colour, line="#202020", lw=2, frames=frames, radius=5),
+            text(-24, -20, 48, 16, str(i), 12, "#202020", frames=frames),
+            text(-28, 4, 56, 16, name, 12, "#202020", frames=frames)]
 
 
 for i in ITEMS:
@@ -48,33 +48,34 @@ button("TL_NewGame", 200, 50, "New game")
 symbol("TL_Continue", frames=2, draw=[
     rect(0, 0, 200, 50, fill="#555555", radius=6, frames=1), text(0, 0, 200, 50, "No saved game", 16, "#aaaaaa", frames=1),
     rect(0, 0, 200, 50, fill="#2f8f4f", radius=6, frames=2), text(0, 0, 200, 50, "Continue", 16, frames=2)])
-button("TL_Rate", 90, 30, "Rate", "#7a5fb5", 14)
+button("TL_Rate", 90, 44, "Rate", "#7a5fb5", 14)
 button("TL_Again", 180, 46, "Play again")
 button("TL_Next", 180, 46, "Next level", "#2f8f4f")
-button("TL_Hint", 70, 28, "Hint", "#b57a3f", 14)
-button("TL_Home", 70, 28, "Home", "#b53f3f", 14)
-symbol("TL_WatchVid", draw=[rect(0, 0, 90, 28, fill="#202020", line="#b57a3f", lw=2), text(0, 0, 90, 28, "video hint", 12)])
-button("TL_Yes", 90, 36, "Yes", "#2f8f4f")
-button("TL_No", 90, 36, "No", "#b53f3f")
-button("TL_Ok", 90, 36, "OK")
-button("TL_Close", 30, 30, "X", "#b53f3f", 16)
-button("TL_PanUp", 54, 30, "^", "#30404f")
-button("TL_PanDown", 54, 30, "v", "#30404f")
-symbol("TL_Arrow_R", draw=[poly([(0, 0), (40, 30), (0, 60)], "#f0f0f0")])
-symbol("TL_Arrow_L", draw=[poly([(40, 0), (0, 30), (40, 60)], "#f0f0f0")])
-symbol("TL_Arrow_U", draw=[poly([(0, 40), (30, 0), (60, 40)], "#f0f0f0")])
-symbol("TL_Arrow_D", draw=[poly([(0, 0), (60, 0), (30, 40)], "#f0f0f0")])
+button("TL_Hint", 70, 44, "Hint", "#b57a3f", 14)
+button("TL_Home", 70, 44, "Home", "#b53f3f", 14)
+symbol("TL_WatchVid", draw=[rect(0, 0, 90, 44, fill="#202020", line="#b57a3f", lw=2), text(0, 0, 90, 44, "video hint", 12)])
+button("TL_Yes", 90, 44, "Yes", "#2f8f4f")
+button("TL_No", 90, 44, "No", "#b53f3f")
+button("TL_Ok", 90, 44, "OK")
+button("TL_Close", 44, 44, "X", "#b53f3f", 18)
+button("TL_PanUp", 54, 44, "^", "#30404f")
+button("TL_PanDown", 54, 44, "v", "#30404f")
+symbol("TL_Arrow_R", draw=[poly([(0, 0), (48, 30), (0, 60)], "#f0f0f0")])
+symbol("TL_Arrow_L", draw=[poly([(48, 0), (0, 30), (48, 60)], "#f0f0f0")])
+symbol("TL_Arrow_U", draw=[poly([(0, 48), (30, 0), (60, 48)], "#f0f0f0")])
+symbol("TL_Arrow_D", draw=[poly([(0, 0), (60, 0), (30, 48)], "#f0f0f0")])
 symbol("TL_HomeDialog", draw=[rect(0, 0, 300, 150, fill="#1d2733", line="#f0f0f0", lw=2, radius=8),
                               text(0, 20, 300, 40, "Leave the room?", 20)],
-       children=[child("hmeYesBtn", "TL_Yes", 40, 90), child("hmeNoBtn", "TL_No", 170, 90)])
+       children=[child("hmeYesBtn", "TL_Yes", 40, 94), child("hmeNoBtn", "TL_No", 170, 94)])
 symbol("TL_NoNetwork", draw=[rect(0, 0, 300, 150, fill="#331d1d", line="#f0f0f0", lw=2, radius=8),
                              text(0, 20, 300, 40, "No network", 20)],
-       children=[child("okBtn", "TL_Ok", 105, 90)])
+       children=[child("okBtn", "TL_Ok", 105, 94)])
 
-# the inventory panel: slots nn0..nn8 in a column, icons at home positions outside the box
-SLOT_X, SLOT_Y, SLOT_STEP = 54, 55, 39
-symbol("TL_Slot", draw=[rect(-19, -19, 38, 38, line="#506070", lw=2)])
-content = [child(f"nn{k}", "TL_Slot", SLOT_X, SLOT_Y + SLOT_STEP * k) for k in range(len(ITEMS))]
+# the inventory panel: slots nn0..nn8 in two columns under the page arrows, icons at home
+# positions outside the box
+SLOT_X, SLOT_Y, SLOT_STEP = 30, 74, 50
+symbol("TL_Slot", draw=[rect(-24, -24, 48, 48, line="#506070", lw=2)])
+content = [child(f"nn{k}", "TL_Slot", SLOT_X + 48 * (k % 2), SLOT_Y + SLOT_STEP * (k // 2)) for k in range(len(ITEMS))]
 content += [child(f"md{i}", f"TL_Icon{i}", 300, SLOT_Y + SLOT_STEP * (i - 1)) for i in ITEMS]
 symbol("TL_PanelContent", children=content)
 symbol("TL_Panel", clip=[0, 0, 108, 390], draw=[rect(0, 0, 108, 390, fill="#1b2530")],
@@ -90,7 +91,7 @@ CENTRE_X, CENTRE_Y = 340, 250
 
 
 def view_bg(title, frames=None):
-    return [rect(0, 36, 680, 444, fill=VIEW_BG, frames=frames), text(0, 44, 680, 30, title, 20, frames=frames)]
+    return [rect(0, 36, 680, 444, fill=VIEW_BG, frames=frames), text(0, 96, 680, 30, title, 20, frames=frames)]
 
 
 def drop_area():
@@ -126,8 +127,10 @@ def caption(value, y=380, size=16):
 
 
 def thing(colour, label, w=200, h=140):
+    """The thing a view looks at: a body with its name and a round knob."""
     return [rect(CENTRE_X - w / 2, CENTRE_Y - h / 2, w, h, fill=colour, line="#101010", lw=2, radius=6),
-            text(CENTRE_X - w / 2, CENTRE_Y - h / 2 + 4, w, 20, label, 14)]
+            text(CENTRE_X - w / 2, CENTRE_Y - h / 2 + 4, w, 20, label, 14),
+            ellipse(CENTRE_X + w / 2 - 24, CENTRE_Y + h / 2 - 24, 14, 14, fill="#d0b040")]
 
 
 def drop_at():
@@ -227,10 +230,10 @@ v4 = chain_view("TL_View4", "A hatch in the ceiling", [
     ("a1", 1, thing("#404040", "hatch") + [caption("A star-shaped slot.")], [drop_at()]),
     ("a2", 3, running("#404040", "fitting the star"), []),
     ("a3", 1, thing("#707040", "the star fits"), [])])
-door = symbol("TL_Door", frames=8, labels={"a1": 1, "a2": 2, "a3": 7, "a4": 8}, draw=[
-    rect(0, 0, 100, 100, fill="#202020", frames=1),
-    rect(0, 0, 100, 100, fill="#f0e0a0", frames=[2, 6]), text(0, 40, 100, 20, "escaping...", 12, "#202020", frames=[2, 6]),
-    rect(0, 0, 100, 100, fill="#ffffff", frames=[7, 8]), text(0, 40, 100, 20, "free!", 14, "#202020", frames=[7, 8])])
+door = symbol("TL_Door", frames=8, labels={"a1": 1, "a2": 2, "a3": 7, "a4": 8}, draw=[  # below the box's name
+    rect(0, 24, 100, 76, fill="#202020", frames=1),
+    rect(0, 24, 100, 76, fill="#f0e0a0", frames=[2, 6]), text(0, 50, 100, 20, "escaping...", 12, "#202020", frames=[2, 6]),
+    rect(0, 24, 100, 76, fill="#ffffff", frames=[7, 8]), text(0, 50, 100, 20, "free!", 14, "#202020", frames=[7, 8])])
 s4 = scene_view("TL_SceneView4", [box_look(100, 100, "#404040", "hatch"),
                                   box_look(100, 100, "#707040", "star in slot"),
                                   box_look(100, 100, "#707040", "open hatch")],
@@ -240,7 +243,7 @@ intro = symbol("TL_Intro", frames=11, labels={"a1": 1, "a2": 2, "a3": 11}, draw=
     rect(140, 200, 400, 60, fill="#000000c0", frames=[2, 10]),
     text(140, 200, 400, 60, "Locked in! Find a way out.", 20, frames=[2, 10])])
 
-scene1 = symbol("TL_Scene1", draw=[rect(0, 36, 680, 444, fill="#3b4a3b"), text(0, 40, 680, 24, "The hall", 18)],
+scene1 = symbol("TL_Scene1", draw=[rect(0, 36, 680, 444, fill="#3b4a3b"), text(400, 40, 270, 24, "The hall", 18)],
                 children=[spot(1, (60, 300), v1, s1),
                           spot(2, (260, 120), v2, s2),
                           spot(3, (440, 260), v3, s3),
@@ -279,9 +282,9 @@ s9 = scene_view("TL_SceneView9", [box_look(140, 110, "#505050", "covered"),
 stand = symbol("TL_GemStand", frames=5, labels={"a1": 1, "a2": 2, "a3": 5}, draw=[
     rect(0, 0, 70, 100, fill="#505a60", line="#101010", lw=2), text(0, 4, 70, 18, "stand", 12),
     rect(10, 40, 50, 50, fill="#d04b8c", frames=[2, 5]), text(0, 70, 70, 20, "1 2 3 1", 12, frames=5)],
-    children=[child("hitMc", "TL_Drop", -5, 10, frames=1)])
+    children=[child("hitMc", "TL_Drop", -5, 24, frames=1)])
 
-scene2 = symbol("TL_Scene2", draw=[rect(0, 36, 680, 444, fill="#4a3b3b"), text(0, 40, 680, 24, "The workshop", 18)],
+scene2 = symbol("TL_Scene2", draw=[rect(0, 36, 680, 444, fill="#4a3b3b"), text(400, 40, 270, 24, "The workshop", 18)],
                 children=[spot(6, (60, 320), v6, None, drawer_own),
                           spot(7, (240, 100), v7, s7),
                           spot(8, (420, 300), v8, s8),
@@ -309,12 +312,12 @@ s12 = scene_view("TL_SceneView12", [box_look(150, 110, "#204020", "chalkboard"),
 tree = symbol("TL_Tree", draw=[poly([(0, -60), (40, 30), (-40, 30)], "#2f8f4f"), rect(-8, 30, 16, 30, fill="#6a4a2a")])
 v13 = chain_view("TL_View13", "A planter", [
     ("a1", 1, thing("#5a7a3a", "planter"), [click_at("the tree")]),
-    ("a2", 1, [caption("Turn the tree.")], [child("Tree", tree, CENTRE_X, CENTRE_Y - 90)] + row_of(2, order_button, CENTRE_Y + 70, 160)),
+    ("a2", 1, [caption("Turn the tree.")], [child("Tree", tree, CENTRE_X, CENTRE_Y - 60)] + row_of(2, order_button, CENTRE_Y + 70, 160)),
     ("a3", 3, running("#5a7a3a", "the roots move"), []),
     ("a4", 1, thing("#3a5a2a", "a tag in the soil") + [caption("It reads: 3 1 2")], [])])
-statue = symbol("TL_Statue", frames=7, labels={"a1": 1, "a2": 2, "a3": 7}, draw=[
-    rect(40, 10, 30, 60, fill="#c0c0c0"), text(0, 70, 110, 16, "statue", 10),
-    rect(40, 10, 30, 60, fill="#f0f0a0", frames=[2, 6])])
+statue = symbol("TL_Statue", frames=7, labels={"a1": 1, "a2": 2, "a3": 7}, draw=[  # below the box's name
+    rect(40, 24, 30, 60, fill="#c0c0c0"), text(0, 86, 110, 16, "statue", 12),
+    rect(40, 24, 30, 60, fill="#f0f0a0", frames=[2, 6])])
 s13 = scene_view("TL_SceneView13", [box_look(120, 110, "#5a7a3a", "planter"),
                                     box_look(120, 110, "#3a5a2a", "planter (turned)")],
                  [child("statue", statue, 0, 0, frames=2)])
@@ -332,7 +335,7 @@ courier = symbol("TL_Draught", frames=10, labels={"a1": 1, "a2": 2, "a3": 9, "a4
     rect(140, 200, 400, 60, fill="#000000c0", frames=[2, 9]),
     text(140, 200, 400, 60, "A draught pulls you back to the hall.", 18, frames=[2, 9])])
 
-scene3 = symbol("TL_Scene3", draw=[rect(0, 36, 680, 444, fill="#3b3b4a"), text(0, 40, 680, 24, "The garden", 18)],
+scene3 = symbol("TL_Scene3", draw=[rect(0, 36, 680, 444, fill="#3b3b4a"), text(400, 40, 270, 24, "The garden", 18)],
                 children=[spot(11, (60, 300), v11, s11),
                           spot(12, (230, 90), v12, s12),
                           spot(13, (420, 300), v13, s13),
@@ -348,7 +351,8 @@ def closeup_view(name, steps):
 
 
 def cu_thing(colour, label):
-    return [rect(120, 60, 160, 120, fill=colour, radius=6), text(120, 64, 160, 20, label, 14)]
+    return [rect(120, 60, 160, 120, fill=colour, radius=6), text(120, 64, 160, 20, label, 14),
+            ellipse(256, 156, 14, 14, fill="#d0b040")]
 
 
 in1 = closeup_view("TL_In1", [
@@ -356,7 +360,7 @@ in1 = closeup_view("TL_In1", [
      [child("hitMc", "TL_Drop", 160, 80)]),
     ("a2", 3, cu_thing("#a0703c", "untying..."), []),
     ("a3", 1, cu_thing("#70502c", "open pouch"), [child("obj5_0", "TL_Item5", 200, 130)])])
-in2 = closeup_view("TL_In2", [("a1", 1, [rect(100, 50, 200, 150, fill="#f2f2e6"),
+in2 = closeup_view("TL_In2", [("a1", 1, [rect(100, 50, 200, 150, fill="#f2f2e6"), ellipse(194, 56, 12, 12, fill="#c03030"),
                                        text(100, 90, 200, 40, "Safe: 2 3", 22, "#202020")], [])])
 window = symbol("TL_Window", frames=3, labels={"a1": 1, "a2": 2, "empty": 3}, draw=[
     rect(0, 0, 400, 260, fill="#101820", line="#f0f0f0", lw=2, frames=[1, 2], radius=8)],
@@ -383,10 +387,10 @@ level = symbol("Level1", frames=5, labels={"PLAYPAGE": 1, "a1": 2, "a2": 3, "a3"
         child("RightBtn", "TL_Arrow_R", 630, 230, frames=PLAY),
         child("LeftBtn", "TL_Arrow_L", 10, 230, frames=PLAY),
         child("UpBtn", "TL_Arrow_U", 310, 44, frames=PLAY),
-        child("DownBtn", "TL_Arrow_D", 10, 384, frames=PLAY),
+        child("DownBtn", "TL_Arrow_D", 10, 378, frames=PLAY),
         child("PAN_MC", "TL_Panel", 688, 40, frames=PLAY),
         child("IN_WIN_PAN", window, 140, 70, frames=PLAY),
-        child("CloseBtn", "TL_Close", 548, 74, frames=PLAY),
+        child("CloseBtn", "TL_Close", 144, 74, frames=PLAY),
         child("HINT_BTN", "TL_Hint", 10, 4, frames=PLAY),
         child("watch_vid", "TL_WatchVid", 90, 4, frames=PLAY),
         child("HOME_BTN", "TL_Home", 190, 4, frames=PLAY),
