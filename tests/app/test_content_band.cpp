@@ -35,8 +35,11 @@ TEST_P(BandCheck, test_controls_reaching_into_the_band_are_named_with_their_box)
       GetParam().root + "]}," + kSymbols + "}}";
   Library_loadText(lib, text, "lib.json");
   Library_validate(lib);
-  std::vector<std::string> found = Content_controlsInBand(
-      lib, [](const std::string& n) { return n == "btn"; }, 430, 480);
+  LayoutRules rules{.isControl = [](const std::string& n) { return n == "btn"; },
+                    .bandTop = 430,
+                    .bandBottom = 480,
+                    .leastControl = 0};
+  std::vector<std::string> found = Content_layoutFaults(lib, rules).inBand;
   if (std::string(GetParam().message).empty()) {
     EXPECT_TRUE(found.empty()) << found.front();
   } else {
