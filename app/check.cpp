@@ -2,6 +2,8 @@
 // and that the content meets the player's bar: no control a player must tap in the bottom band
 // where the Android banner sits, controls big enough to hit, texts big enough to read and not
 // drawn over, and views that show something.
+#include "app/check.h"
+
 #include <iostream>
 #include <stdexcept>
 
@@ -64,9 +66,16 @@ int Check_main(const std::vector<std::string>& argv) {
     std::cerr << e.what() << "\n";
     return 2;
   }
-  std::vector<std::string> unmet = Content_check(*library, needs);
-  for (const std::string& u : unmet) std::cout << u << "\n";
-  LayoutFaults faults = Content_layoutFaults(*library, layoutRules(*library));
+  return Check_content(*library, needs, std::cout);
+}
+
+}  // namespace
+
+int Check_content(const Library& library, const std::vector<ContentNeed>& needs,
+                  std::ostream& out) {
+  std::vector<std::string> unmet = Content_check(library, needs);
+  for (const std::string& u : unmet) out << u << "\n";
+  LayoutFaults faults = Content_layoutFaults(library, layoutRules(library));
   struct Kind {
     const std::vector<std::string>& found;
     const char *one, *many;
@@ -78,20 +87,17 @@ int Check_main(const std::vector<std::string>& argv) {
       {faults.coveredText, " text drawn over", " texts drawn over"},
       {faults.emptyView, " view with nothing to see", " views with nothing to see"}};
   for (const Kind& k : kinds)
-    for (const std::string& f : k.found) std::cout << f << "\n";
+    for (const std::string& f : k.found) out << f << "\n";
   if (!unmet.empty() || !faults.empty()) {
     if (!unmet.empty())
-      std::cout << unmet.size() << (unmet.size() == 1 ? " need" : " needs") << " not met\n";
+      out << unmet.size() << (unmet.size() == 1 ? " need" : " needs") << " not met\n";
     for (const Kind& k : kinds)
-      if (!k.found.empty())
-        std::cout << k.found.size() << (k.found.size() == 1 ? k.one : k.many) << "\n";
+      if (!k.found.empty()) out << k.found.size() << (k.found.size() == 1 ? k.one : k.many) << "\n";
     return 1;
   }
-  std::cout << "content ok\n";
+  out << "content ok\n";
   return 0;
 }
-
-}  // namespace
 
 const Command Check_command{"check", kUsage, &Check_main};
 

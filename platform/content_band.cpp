@@ -202,14 +202,17 @@ struct Walk {
     };
     for (const Shape& s : symbol.shapes) {
       if (s.kind != ShapeKind::Text || !hasLetters(s.text) || s.color.a == 0) continue;
-      text(s.text, s.size, t, path, s.frames);
+      std::optional<FrameSpan> on;  // named where the clip has more than one
+      if (symbol.frames > 1) on = s.frames;
+      double high = s.size * std::hypot(t.c, t.d);
+      text(s.text, high, path, on);
       Rect letters;
       bool any = false;
       Rect box = letterBox(s);
       Rect_growBox(letters, any, t, box.x, box.y, box.w, box.h);
       Covers covers = coversFrom(s.frames.first);
       childrenOver(s.frames, 0, covers);
-      cover(quoted(s.text), seen(letters, window), covers, path, s.frames);
+      cover(quoted(s.text), high, seen(letters, window), covers, path, on);
     }
     for (size_t i = 0; i < symbol.children.size(); ++i) {
       const Placement& c = symbol.children[i];
@@ -217,12 +220,13 @@ struct Walk {
       Covers childAbove = coversFrom(c.frames.first), childLevel;
       childrenOver(c.frames, i + 1, childLevel);
       if (c.textField) {
-        text("", c.textField->size, ct, paths[i], std::nullopt);
+        double high = c.textField->size * std::hypot(ct.c, ct.d);
+        text("", high, paths[i], std::nullopt);
         Rect box;
         bool any = false;
         Rect_growBox(box, any, ct, 0, 0, c.textField->w, c.textField->h);
         childAbove.insert(childAbove.end(), childLevel.begin(), childLevel.end());
-        cover("", seen(box, window), childAbove, paths[i], std::nullopt);
+        cover("", high, seen(box, window), childAbove, paths[i], std::nullopt);
         continue;
       }
       const Symbol* child = lib.find(c.symbol);
@@ -254,22 +258,25 @@ struct Walk {
                        " is under " + number(least) + " x " + number(least));
   }
 
-  void text(const std::string& letters, double size, const Transform& t, const std::string& path,
+  // A text `high` px high on the stage (its size times the vertical scale, as it is drawn).
+  void text(const std::string& letters, double high, const std::string& path,
             std::optional<FrameSpan> on) {
-    double high = size * std::hypot(t.c, t.d);  // as drawn: the size times the vertical scale
     if (high >= rules.leastText) return;
     std::string subject = letters.empty() ? "the text field" : "the text " + quoted(letters);
     smallText.add(path, subject,
                   " is " + number(high) + " px high, under " + number(rules.leastText) + " px", on);
   }
 
-  void cover(const std::string& letters, const Rect& box, const Covers& covers,
+  // A cover counts when it reaches a quarter of a letter into the box: the box holds the
+  // spacing of the lines too.
+  void cover(const std::string& letters, double high, const Rect& box, const Covers& covers,
              const std::string& path, std::optional<FrameSpan> on) {
     Rect shown = box.intersection(stage());
     if (shown.empty()) return;
     std::string subject = letters.empty() ? "the text field" : "the text " + letters;
+    double reach = high / 4;
     for (const Cover& c : covers)
-      if (!c.box.intersection(shown).empty())
+      if (Rect o = c.box.intersection(shown); !o.empty() && o.w >= reach && o.h >= reach)
         covered.add(path, subject, " is covered by " + c.path, on);
   }
 
