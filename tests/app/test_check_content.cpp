@@ -131,5 +131,30 @@ INSTANTIATE_TEST_SUITE_P(
                "nothing but its background (rectangles and texts)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The engine raises an opened spot above its scene, and the close-up window rests at "empty":
+// neither the scene's later clips nor the window's first close-up cover the view's texts.
+TEST_F(CheckShippedContent, test_the_stacking_of_the_engine_is_what_covers) {
+  std::unique_ptr<Library> lib = App_loadContent(AppArgs_defaults());
+  lib->symbols["CheckTile"] = Symbol{.name = "CheckTile", .shapes = {box(0, 0, 60, 30)}};
+  std::string scenePath = std::string(kRoom1) + ".Clip1";
+  Symbol& scene = symbolAt(*lib, scenePath);
+  // The same place on the stage in the scene and in the spot's zoom view (which the spot places
+  // back at the stage's corner), under a tile on top of the scene.
+  Placement& spot = placementAt(*lib, scenePath, "m3");
+  Placement& view = placementAt(*lib, scenePath + ".m3", "m3_1");
+  ASSERT_EQ(spot.x + view.x, 0);
+  ASSERT_EQ(spot.y + view.y, 0);
+  scene.shapes.push_back(words("read me", 200, 200, 20));
+  symbolAt(*lib, scenePath + ".m3.m3_1").shapes.push_back(words("read me", 200, 200, 20));
+  scene.children.push_back({.name = "check_tile", .symbol = "CheckTile", .x = 270, .y = 205});
+  std::string out;
+  EXPECT_EQ(check(*lib, out), 1);
+  std::string tile = " is covered by StartGameMc@a5.MainGameMc1@a1.Clip1@a1.check_tile\n";
+  EXPECT_NE(out.find("Clip1@a1: the text \"read me\"" + tile), std::string::npos) << out;
+  EXPECT_EQ(out.find("m3_1@a2: the text \"read me\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("covered by StartGameMc@a5.MainGameMc1@a1.IN_WIN_PAN"), std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace escape
