@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/clip.h"
 
@@ -160,15 +159,16 @@ struct Walk {
     if (!c.visible) return std::nullopt;
     Rect box;
     bool any = false;
+    std::optional<Rect> through = window;
     if (c.textField) {
       Rect_growBox(box, any, ct, 0, 0, c.textField->w, c.textField->h);
     } else if (const Symbol* s = lib.find(c.symbol)) {
       std::string rest = rules.restLabel ? rules.restLabel(c.name) : "";
       std::optional<int> frame = rest.empty() ? std::optional<int>(1) : s->frameOf(rest);
       shownOn(lib, *s, frame.value_or(1), ct, box, any);
-      if (std::optional<Rect> own = cut(window, *s, ct)) box = box.intersection(*own);
+      through = cut(window, *s, ct);
     }
-    box = seen(box, window);
+    box = seen(box, through);
     if (!any || box.empty()) return std::nullopt;
     return box;
   }

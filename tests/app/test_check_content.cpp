@@ -4,6 +4,7 @@
 // the art looks like.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
