@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -38,22 +39,6 @@ Rect seen(const Rect& box, const std::optional<Rect>& window) {
   return window ? box.intersection(*window) : box;
 }
 
-// Grows `box` by what `symbol` shows on `frame` under `t`: its drawings and its visible children
-// as created, on their frame 1.
-void shownOn(const Library& lib, const Symbol& symbol, int frame, const Transform& t, Rect& box,
-             bool& any) {
-  for (const Shape& s : symbol.shapes)
-    if (s.frames.contains(frame)) Rect_growShape(box, any, t, s);
-  for (const Placement& c : symbol.children) {
-    if (!c.frames.contains(frame) || !c.visible) continue;
-    Transform ct = t * placed(c);
-    if (c.textField)
-      Rect_growBox(box, any, ct, 0, 0, c.textField->w, c.textField->h);
-    else if (const Symbol* s = lib.find(c.symbol))
-      shownOn(lib, *s, 1, ct, box, any);
-  }
-}
-
 bool hasLetters(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
 }
@@ -76,6 +61,51 @@ Rect letterBox(const Shape& s) {
              : s.align == Align::Center ? s.x + (s.w - w) / 2
                                         : s.x + s.w - w;
   return {x, s.y + (s.h - h) / 2, w, h};
+}
+
+// Calls `each` with the stage box of every drawing `symbol` shows on `frame` under `t`, its
+// visible children's as created, on their frame 1, included. A text's box is the one its
+// letters take when `letters` is set, else the box it is given.
+void eachDrawing(const Library& lib, const Symbol& symbol, int frame, const Transform& t,
+                 bool letters, const std::function<void(const Rect&)>& each) {
+  auto box = [&](const Transform& on, double x, double y, double w, double h) {
+    Rect r;
+    bool any = false;
+    Rect_growBox(r, any, on, x, y, w, h);
+    each(r);
+  };
+  for (const Shape& s : symbol.shapes) {
+    if (!s.frames.contains(frame)) continue;
+    if (s.kind == ShapeKind::Text && letters) {
+      Rect l = letterBox(s);
+      box(t, l.x, l.y, l.w, l.h);
+    } else {
+      Rect r;
+      bool any = false;
+      Rect_growShape(r, any, t, s);
+      each(r);
+    }
+  }
+  for (const Placement& c : symbol.children) {
+    if (!c.frames.contains(frame) || !c.visible) continue;
+    Transform ct = t * placed(c);
+    if (c.textField)
+      box(ct, 0, 0, c.textField->w, c.textField->h);
+    else if (const Symbol* s = lib.find(c.symbol))
+      eachDrawing(lib, *s, 1, ct, letters, each);
+  }
+}
+
+// The box of all that `symbol` shows on `frame` under `t`, as it takes pointer input; none when
+// it shows nothing.
+std::optional<Rect> shownOn(const Library& lib, const Symbol& symbol, int frame,
+                            const Transform& t) {
+  Rect all;
+  bool any = false;
+  eachDrawing(lib, symbol, frame, t, false,
+              [&](const Rect& r) { Rect_growBox(all, any, Transform{}, r.x, r.y, r.w, r.h); });
+  if (!any) return std::nullopt;
+  return all;
 }
 
 // A number as a message shows it: whole, or to a tenth.
@@ -153,24 +183,26 @@ struct Walk {
     return rules.raised && !name.empty() && rules.raised(name, frame);
   }
 
-  // What the child `c` covers once placed by `ct` and seen through `window`; none when hidden.
-  std::optional<Rect> coverOf(const Placement& c, const Transform& ct,
-                              const std::optional<Rect>& window) const {
-    if (!c.visible) return std::nullopt;
-    Rect box;
-    bool any = false;
-    std::optional<Rect> through = window;
+  // What the drawings of the child `c` cover once placed by `ct` and seen through `window`,
+  // into `into` under `path`; nothing when it is hidden.
+  void coverOf(const Placement& c, const Transform& ct, const std::optional<Rect>& window,
+               const std::string& path, Covers& into) const {
+    if (!c.visible) return;
+    auto add = [&](const std::optional<Rect>& through) {
+      return [&, through](const Rect& r) {
+        if (Rect b = seen(r, through); !b.empty()) into.push_back({b, path});
+      };
+    };
     if (c.textField) {
+      Rect box;
+      bool any = false;
       Rect_growBox(box, any, ct, 0, 0, c.textField->w, c.textField->h);
+      add(window)(box);
     } else if (const Symbol* s = lib.find(c.symbol)) {
       std::string rest = rules.restLabel ? rules.restLabel(c.name) : "";
       std::optional<int> frame = rest.empty() ? std::optional<int>(1) : s->frameOf(rest);
-      shownOn(lib, *s, frame.value_or(1), ct, box, any);
-      through = cut(window, *s, ct);
+      eachDrawing(lib, *s, frame.value_or(1), ct, true, add(cut(window, *s, ct)));
     }
-    box = seen(box, through);
-    if (!any || box.empty()) return std::nullopt;
-    return box;
   }
 
   // Every placement under `symbol` (the clip `name` at `path`), placed by `t` and seen through
@@ -185,19 +217,21 @@ struct Walk {
       return all;
     };
     std::vector<std::string> paths;
-    std::vector<std::optional<Rect>> boxes;
+    std::vector<Covers> drawn;  // each child's drawings
     for (const Placement& c : symbol.children) {
       std::string label = symbol.labelAt(c.frames.first);
       paths.push_back((path.empty() ? "" : path + ".") + c.name +
                       (label.empty() ? "" : "@" + label));
-      boxes.push_back(coverOf(c, t * placed(c), window));
+      coverOf(c, t * placed(c), window, paths.back(), drawn.emplace_back());
     }
     // The later children over what is shown on `on`, up to a page over it all.
     auto childrenOver = [&](FrameSpan on, size_t from, Covers& into) {
       for (size_t j = from; j < symbol.children.size(); ++j) {
-        if (!boxes[j] || !overlap(symbol.children[j].frames, on)) continue;
-        if (fillsStage(*boxes[j])) return;
-        into.push_back({*boxes[j], paths[j]});
+        if (!overlap(symbol.children[j].frames, on)) continue;
+        const Covers& d = drawn[j];
+        if (std::any_of(d.begin(), d.end(), [&](const Cover& c) { return fillsStage(c.box); }))
+          return;
+        into.insert(into.end(), d.begin(), d.end());
       }
     };
     for (const Shape& s : symbol.shapes) {
@@ -240,11 +274,9 @@ struct Walk {
 
   void control(const Symbol& symbol, const Transform& t, std::optional<Rect> window,
                const std::string& path) {
-    Rect box;
-    bool any = false;
-    shownOn(lib, symbol, 1, t, box, any);
-    if (!any) return;
-    box = seen(box, window);
+    std::optional<Rect> shown = shownOn(lib, symbol, 1, t);
+    if (!shown) return;
+    Rect box = seen(*shown, window);
     if (box.empty()) return;
     double top = rules.bandTop, bottom = rules.bandBottom;
     if (box.y < bottom && box.y + box.h > top) {
@@ -305,11 +337,8 @@ struct Walk {
     for (const Placement& c : symbol.children) {
       if (!c.frames.contains(1) || !c.visible || (rules.isDropArea && rules.isDropArea(c.name)))
         continue;
-      Rect box;
-      bool any = false;
-      if (c.textField) continue;
-      if (const Symbol* s = lib.find(c.symbol)) shownOn(lib, *s, 1, placed(c), box, any);
-      if (any) return;
+      const Symbol* s = c.textField ? nullptr : lib.find(c.symbol);
+      if (s && shownOn(lib, *s, 1, placed(c))) return;
     }
     emptyView.add(path, "the view", " shows nothing but its background (rectangles and texts)",
                   FrameSpan{1, 1});

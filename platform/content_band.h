@@ -13,13 +13,13 @@
 //
 // Every text is read: each text drawing with letters in it and each text field, wherever it is
 // placed, hidden or not. Its height on the stage is its size times the vertical scale of its
-// placement, as it is drawn. A text is covered when, on a frame that shows it, a later sibling of
-// it or of one of its parents (drawn after it) reaches a quarter of a letter into the box its
-// letters take (a text field: its whole box; its text is the logic's). A later sibling counts as
-// it looks when the logic leaves it (`restLabel`, else frame 1), when it is visible as placed (a
-// hidden overlay is shown over the rest on purpose), cut to the stage and the windows it is seen
-// through. While a clip shows a frame on which the logic raises it above its siblings (`raised`),
-// those siblings cover none of it; a sibling that fills the stage is a page that takes what lies
+// placement, as it is drawn. A text is covered when, on a frame that shows it, a drawing of a
+// later sibling of it or of one of its parents (drawn after it) reaches a quarter of a letter
+// into the box its letters take (a text field: its whole box; its text is the logic's; a later
+// text: its letters). A later sibling counts as it looks when the logic leaves it (`restLabel`,
+// else frame 1), when it is visible as placed (a hidden overlay is the logic's to show), cut to
+// the stage and the windows it is seen through. While a clip shows a frame on which the logic raises it above its siblings (`raised`),
+// those siblings cover none of it; a sibling with a drawing that fills the stage is a page that takes what lies
 // beneath it out of sight, and the siblings after it cover none of that.
 //
 // A view (`isView`: the zoom views and the close-ups) must show something on its frame 1, as it
