@@ -18,9 +18,10 @@
 // into the box its letters take (a text field: its whole box; its text is the logic's; a later
 // text: its letters). A later sibling counts as it looks when the logic leaves it (`restLabel`,
 // else frame 1), when it is visible as placed (a hidden overlay is the logic's to show), cut to
-// the stage and the windows it is seen through. While a clip shows a frame on which the logic raises it above its siblings (`raised`),
-// those siblings cover none of it; a sibling with a drawing that fills the stage is a page that takes what lies
-// beneath it out of sight, and the siblings after it cover none of that.
+// the stage and the windows it is seen through. While a clip shows a frame on which the logic
+// raises it above its siblings (`raised`), those siblings cover none of it; a sibling with a
+// drawing that fills the stage is a page that takes what lies beneath it out of sight, and the
+// siblings after it cover none of that.
 //
 // A view (`isView`: the zoom views and the close-ups) must show something on its frame 1, as it
 // opens: a drawing other than a rectangle or a text that no later opaque rectangle of the view

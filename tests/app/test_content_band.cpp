@@ -62,7 +62,7 @@ using Faults = std::vector<std::string> LayoutFaults::*;
 struct LayoutCase {
   const char* name;
   Faults kind;          // the rule the case is about
-  const char* root;     // the root's children
+  std::string root;     // the root's children
   const char* message;  // "" when the rule finds nothing
 };
 
@@ -172,15 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "deco@a1: the text \"go\" on frames 2..3 is 8 px high, under 12 px"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// "Read me" at 20 px in a 200 x 40 box: its letters take about x 58..142, y 8..32.
+// "Read me" at 20 px in a 200 x 40 box: its letters take about x 58..142, y 8..32. `overLabel`
+// places it first, then `later`.
+std::string overLabel(const std::string& later) {
+  return R"({"name": "deco", "symbol": "Label"}, )" + later;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TextCovered, LayoutCheck,
     ::testing::Values(
         LayoutCase{"by_its_own_child", kCovered, R"({"name": "deco", "symbol": "Tiled"})",
                    "deco@a1: the text \"Read me\" is covered by deco@a1.tile"},
         LayoutCase{"by_a_later_sibling", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Box", "x": 100, "y": 10})",
+                   overLabel(R"({"name": "other", "symbol": "Box", "x": 100, "y": 10})"),
                    "deco@a1: the text \"Read me\" is covered by other@a1"},
         LayoutCase{"by_a_sibling_of_a_parent", kCovered,
                    R"({"name": "deco", "symbol": "Spot", "frames": [1, 2]},
@@ -191,28 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"name": "deco", "symbol": "Label"})",
                    ""},
         LayoutCase{"beside_the_letters_in_the_box", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Box", "x": 155, "y": 10})",
-                   ""},
+                   overLabel(R"({"name": "other", "symbol": "Box", "x": 155, "y": 10})"), ""},
         LayoutCase{"between_the_drawings_of_a_sibling", kCovered,
-                   R"({"name": "deco", "symbol": "Label"}, {"name": "other", "symbol": "Pair"})",
-                   ""},
+                   overLabel(R"({"name": "other", "symbol": "Pair"})"), ""},
         LayoutCase{"by_the_letters_of_a_later_text", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Label", "x": 60, "y": 5})",
+                   overLabel(R"({"name": "other", "symbol": "Label", "x": 60, "y": 5})"),
                    "deco@a1: the text \"Read me\" is covered by other@a1"},
         LayoutCase{"beside_the_letters_of_a_later_text", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Label", "x": 150, "y": 5})",
-                   ""},
+                   overLabel(R"({"name": "other", "symbol": "Label", "x": 150, "y": 5})"), ""},
         LayoutCase{"grazing_the_letters", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Box", "x": 100, "y": 29})",
-                   ""},
-        LayoutCase{"hidden_sibling", kCovered,
-                   R"({"name": "deco", "symbol": "Label"},
-                      {"name": "other", "symbol": "Box", "x": 100, "y": 10, "visible": false})",
-                   ""},
+                   overLabel(R"({"name": "other", "symbol": "Box", "x": 100, "y": 29})"), ""},
+        LayoutCase{
+            "hidden_sibling", kCovered,
+            overLabel(R"({"name": "other", "symbol": "Box", "x": 100, "y": 10, "visible": false})"),
+            ""},
         LayoutCase{"on_another_frame", kCovered,
                    R"({"name": "deco", "symbol": "Label", "frames": 1},
                       {"name": "other", "symbol": "Box", "x": 100, "y": 10, "frames": 2})",
@@ -222,10 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"name": "other", "symbol": "Box", "x": 100, "y": 10})",
                    ""},
         LayoutCase{"as_the_logic_leaves_it", kCovered,
-                   R"({"name": "deco", "symbol": "Label"}, {"name": "win", "symbol": "Shade"})",
-                   ""},
-        LayoutCase{"as_created", kCovered,
-                   R"({"name": "deco", "symbol": "Label"}, {"name": "shade", "symbol": "Shade"})",
+                   overLabel(R"({"name": "win", "symbol": "Shade"})"), ""},
+        LayoutCase{"as_created", kCovered, overLabel(R"({"name": "shade", "symbol": "Shade"})"),
                    "deco@a1: the text \"Read me\" is covered by shade@a1"},
         LayoutCase{"under_a_page", kCovered,
                    R"({"name": "deco", "symbol": "Label", "frames": [1, 2]},
