@@ -1,10 +1,15 @@
 // `escape check`: verifies that every clip, label and child the logic names is in the content,
-// and that no control a player must tap lies in the bottom band where the Android banner sits.
+// and that the content meets the player's bar: no control a player must tap in the bottom band
+// where the Android banner sits, controls big enough to hit, texts big enough to read and not
+// drawn over, and views that show something.
+#include "app/check.h"
+
 #include <iostream>
 #include <stdexcept>
 
 #include "app/app_args.h"
 #include "app/command.h"
+#include "engine/clip_names.h"
 #include "engine/content_needs.h"
 #include "levels/levels.h"
 #include "platform/content_band.h"
@@ -18,6 +23,28 @@ namespace {
 // The Android banner's height on the stage, along its bottom edge.
 constexpr double kBannerHeight = 50;
 constexpr const char* kUsage = "check [--content DIR]... [--level N=FILE]...";
+
+// The clips the shell and the engine take pointer input on, and how the engine stacks its views.
+LayoutRules layoutRules(const Library& library) {
+  using namespace engine_clip;
+  LayoutRules rules;
+  rules.isControl = [](const std::string& name) {
+    return Shell_isControl(name) || Engine_isControl(name);
+  };
+  rules.isView = [](const std::string& name) {
+    return Name_numbered(name, kSpotPrefix, "_1") || Name_numbered(name, "in_");  // CloseUp_name
+  };
+  rules.isDropArea = [](const std::string& name) { return name == kDropArea; };
+  // An opened spot (frame 2 on, its zoom view) is brought to the front of its scene.
+  rules.raised = [](const std::string& name, int frame) {
+    return frame >= 2 && Name_numbered(name, kSpotPrefix);
+  };
+  // The close-up window stands at "empty" while no close-up is open.
+  rules.restLabel = [](const std::string& name) { return name == kWindow ? "empty" : ""; };
+  rules.bandTop = library.stageHeight - kBannerHeight;
+  rules.bandBottom = library.stageHeight;
+  return rules;
+}
 
 int Check_main(const std::vector<std::string>& argv) {
   AppOptions options = AppArgs_defaults();
@@ -40,27 +67,38 @@ int Check_main(const std::vector<std::string>& argv) {
     std::cerr << e.what() << "\n";
     return 2;
   }
-  std::vector<std::string> unmet = Content_check(*library, needs);
-  for (const std::string& u : unmet) std::cout << u << "\n";
-  auto isControl = [](const std::string& name) {
-    return Shell_isControl(name) || Engine_isControl(name);
-  };
-  std::vector<std::string> covered = Content_controlsInBand(
-      *library, isControl, library->stageHeight - kBannerHeight, library->stageHeight);
-  for (const std::string& c : covered) std::cout << c << "\n";
-  if (!unmet.empty() || !covered.empty()) {
-    if (!unmet.empty())
-      std::cout << unmet.size() << (unmet.size() == 1 ? " need" : " needs") << " not met\n";
-    if (!covered.empty())
-      std::cout << covered.size() << (covered.size() == 1 ? " control" : " controls")
-                << " under the banner\n";
-    return 1;
-  }
-  std::cout << "content ok\n";
-  return 0;
+  return Check_content(*library, needs, std::cout);
 }
 
 }  // namespace
+
+int Check_content(const Library& library, const std::vector<ContentNeed>& needs,
+                  std::ostream& out) {
+  std::vector<std::string> unmet = Content_check(library, needs);
+  for (const std::string& u : unmet) out << u << "\n";
+  LayoutFaults faults = Content_layoutFaults(library, layoutRules(library));
+  struct Kind {
+    const std::vector<std::string>& found;
+    const char *one, *many;
+  };
+  const Kind kinds[] = {
+      {faults.inBand, " control under the banner", " controls under the banner"},
+      {faults.smallControl, " control under 44 x 44", " controls under 44 x 44"},
+      {faults.smallText, " text under 12 px", " texts under 12 px"},
+      {faults.coveredText, " text drawn over", " texts drawn over"},
+      {faults.emptyView, " view with nothing to see", " views with nothing to see"}};
+  for (const Kind& k : kinds)
+    for (const std::string& f : k.found) out << f << "\n";
+  if (!unmet.empty() || !faults.empty()) {
+    if (!unmet.empty())
+      out << unmet.size() << (unmet.size() == 1 ? " need" : " needs") << " not met\n";
+    for (const Kind& k : kinds)
+      if (!k.found.empty()) out << k.found.size() << (k.found.size() == 1 ? k.one : k.many) << "\n";
+    return 1;
+  }
+  out << "content ok\n";
+  return 0;
+}
 
 const Command Check_command{"check", kUsage, &Check_main};
 
