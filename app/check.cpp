@@ -59,10 +59,8 @@ int Check_main(const std::vector<std::string>& argv) {
   std::unique_ptr<Library> library;
   std::vector<ContentNeed> needs;
   try {
-    needs = Shell_contentNeeds(static_cast<int>(Levels_rooms(options.levelTables).size()));
+    needs = Check_needs(options);
     library = App_loadContent(options);
-    std::vector<ContentNeed> levels = Levels_contentNeeds(options.levelTables);
-    needs.insert(needs.end(), levels.begin(), levels.end());
   } catch (const std::exception& e) {  // the content or a level file cannot be read
     std::cerr << e.what() << "\n";
     return 2;
@@ -71,6 +69,14 @@ int Check_main(const std::vector<std::string>& argv) {
 }
 
 }  // namespace
+
+std::vector<ContentNeed> Check_needs(const AppOptions& options) {
+  std::vector<ContentNeed> all =
+      Shell_contentNeeds(static_cast<int>(Levels_rooms(options.levelTables).size()));
+  std::vector<ContentNeed> levels = Levels_contentNeeds(options.levelTables);
+  all.insert(all.end(), levels.begin(), levels.end());
+  return all;
+}
 
 int Check_content(const Library& library, const std::vector<ContentNeed>& needs,
                   std::ostream& out) {

@@ -6,10 +6,15 @@
 #include <ostream>
 #include <vector>
 
+#include "app/app_args.h"
 #include "platform/content.h"
 #include "platform/content_check.h"
 
 namespace escape {
+
+/// Every name the shell and the levels of `options` need of the content. Throws when a level
+/// file cannot be read.
+std::vector<ContentNeed> Check_needs(const AppOptions& options);
 
 /// Prints each unmet need and each fault of the layout on `out`, one a line, then a count of each
 /// kind; or "content ok". Returns 0 when everything is met, else 1.

@@ -8,10 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/app_args.h"
 #include "app/check.h"
-#include "levels/levels.h"
-#include "shell/content_needs.h"
 
 namespace escape {
 namespace {
@@ -61,12 +58,7 @@ struct Broken {
 
 class CheckShippedContent : public ::testing::TestWithParam<Broken> {
  protected:
-  static std::vector<ContentNeed> needs() {
-    std::vector<ContentNeed> all = Shell_contentNeeds();
-    std::vector<ContentNeed> levels = Levels_contentNeeds(AppArgs_defaults().levelTables);
-    all.insert(all.end(), levels.begin(), levels.end());
-    return all;
-  }
+  static std::vector<ContentNeed> needs() { return Check_needs(AppArgs_defaults()); }
   static int check(const Library& lib, std::string& out) {
     std::ostringstream printed;
     int status = Check_content(lib, needs(), printed);
