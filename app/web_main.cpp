@@ -1,10 +1,14 @@
 // The game in a browser page: the same app, content and renderer as `escape play`, on the
 // browser's services (platform/web), driven by the browser's frames. The stage fills the page's
-// canvas on both axes; touch and mouse are the pointer; the page being hidden sends the app to
-// the background; the back button is the back key, and leaving the app leaves the page. The
-// page answers the scenario runner's queries through `escape_query` (window.escapeQuery).
+// canvas on both axes, drawn at the screen's pixel density (up to 3 pixels a CSS pixel); touch
+// and mouse are the pointer; the back button is the back key, and leaving the app leaves the
+// page. The page being hidden, left, frozen or held upright sends the app to the background at
+// once, from the browser's event (`escape_in_front`), and the game's clock stands still until
+// it comes back. The page answers the scenario runner's queries through `escape_query`
+// (window.escapeQuery).
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +33,23 @@ namespace {
 // Where the page's files put the content and the level files.
 constexpr const char* kAssets = "/assets";
 constexpr const char* kLevels = "/levels";
+
+// The most canvas pixels a CSS pixel gets: more costs drawing time and shows nothing finer.
+constexpr double kMostDensity = 3;
+
+// What the page says when the browser gives it no storage: on the notice line, and in place of
+// the leave dialog's promise.
+constexpr const char* kSavesNotKept =
+    "This browser keeps no saves for this page: your progress lasts while it is open.";
+constexpr const char* kSavedPromise = "Your progress is saved.";
+constexpr const char* kUnsavedPromise = "Your progress lasts while this page is open.";
+
+// The leave dialogs' promise of a save, made honest for a page whose saves are not kept.
+void withoutSavedPromise(Library& lib) {
+  for (auto& [name, symbol] : lib.symbols)
+    for (Shape& shape : symbol.shapes)
+      if (shape.kind == ShapeKind::Text && shape.text == kSavedPromise) shape.text = kUnsavedPromise;
+}
 
 // Every level file the page holds: /levels/level<n>/level<n>.json.
 std::map<int, std::string> levelFiles() {
@@ -63,15 +84,38 @@ class Page : public run::QueryScope {
         sdl_(renderer),
         renderer_(renderer, lib_->fontPath),
         input_(app_.stage(), device_, recorder_),
-        events_(window, *lib_, app_.stage(), input_,
-                [this](bool shown) { device_.setShown(shown); }) {
+        events_(window, *lib_, app_.stage(), input_, [](bool) {}),
+        storageKept_(Page_storageKept()) {
     app_.start();
     start_ = SDL_GetPerformanceCounter();
   }
 
-  // One browser frame: time, the page's events, and a drawing when the stage moved on.
+  // The page came to the front (true) or left it (false). Leaving runs the game up to now and
+  // deactivates it, which saves the room being played, before the browser's handler returns;
+  // coming back moves the clock's start on by the time away, so that none of it passes.
+  void setInFront(bool front) {
+    if (front == inFront_ || device_.exited()) return;
+    inFront_ = front;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (!front) {
+      input_.advanceTo(microsSince(start_));
+      awayFrom_ = now;
+    } else {
+      start_ += now - awayFrom_;
+      drawnPass_ = UINT64_MAX;
+    }
+    input_.setActive(front);
+    device_.setShown(front);
+  }
+
+  // One browser frame: time, the page's events, and a drawing when the stage moved on. Away
+  // from the front nothing runs.
   void frame() {
+    if (!inFront_) return;
     Stage& stage = app_.stage();
+    if (!storageKept_ && stage.notice().empty())
+      stage.showNotice(kSavesNotKept, "the browser gives the page no storage: saves are not kept");
+    fitCanvas();
     input_.advanceTo(microsSince(start_));
     network_.poll();
     for (int n = Page_takeBackPresses(); n > 0 && !device_.exited(); --n)
@@ -81,7 +125,9 @@ class Page : public run::QueryScope {
       // Sound may start only once the person has touched the page (the browser's rule).
       if (e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN)
         sound_.open();
-      events_.handle(e);
+      // The page's own events tell when it leaves the front (setInFront), not the canvas's
+      // focus: a page that is shown but not focused is still seen.
+      if (e.type != SDL_WINDOWEVENT) events_.handle(e);
     }
     if (device_.exited()) {
       emscripten_cancel_main_loop();
@@ -97,6 +143,20 @@ class Page : public run::QueryScope {
     drawnPass_ = stage.framesPassed(), drawnW_ = w, drawnH_ = h;
     if (!firstDrawn_) Page_firstFrameDrawn();
     firstDrawn_ = true;
+  }
+
+  // The canvas at the page's size times its pixel density (at most kMostDensity): the canvas
+  // element keeps its size on the page, and SDL scales the pointer to the canvas's pixels.
+  void fitCanvas() {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS)
+      return;
+    double density = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostDensity);
+    int w = std::max(1, static_cast<int>(cssW * density + 0.5));
+    int h = std::max(1, static_cast<int>(cssH * density + 0.5));
+    int haveW, haveH;
+    SDL_GetWindowSize(window_, &haveW, &haveH);
+    if (w != haveW || h != haveH) SDL_SetWindowSize(window_, w, h);
   }
 
   // The mean cost in ms of a frame pass and of a draw of the stage as it stands (onto the
@@ -151,7 +211,10 @@ class Page : public run::QueryScope {
   Recorder recorder_;  // writes nothing: the page records no scenario
   PlayInput input_;
   WindowEvents events_;
+  bool storageKept_;
+  bool inFront_ = true;
   uint64_t start_ = 0;
+  uint64_t awayFrom_ = 0;  // when the page left the front
   uint64_t drawnPass_ = UINT64_MAX;
   int drawnW_ = 0, drawnH_ = 0;
   bool firstDrawn_ = false;
@@ -184,6 +247,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_query(const char* text) {
   return answer.c_str();
 }
 
+// The page left the front (0) or came back to it (1); called from the browser's own event.
+extern "C" EMSCRIPTEN_KEEPALIVE void escape_in_front(int front) {
+  if (escape::thePage) escape::thePage->setInFront(front != 0);
+}
+
 // The benchmark's figures of the page (Page::measure), as JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_measure(int times) {
   static std::string answer;
@@ -196,6 +264,7 @@ int main() {
   std::unique_ptr<Library> lib;
   try {
     lib = App_loadContent(AppOptions{{kAssets}, {}});
+    if (!Page_storageKept()) withoutSavedPromise(*lib);
   } catch (const std::exception& e) {
     std::cerr << "the game cannot start: " << e.what() << "\n";
     return 2;
@@ -204,18 +273,20 @@ int main() {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
-  // The canvas takes the size the page gives it; the stage is stretched onto it. SDL's software
+  // The canvas takes the size the page gives it (fitCanvas); the stage is stretched onto it.
+  // SDL's software
   // renderer draws it, as for the desktop window without a GPU and the headless screenshots:
   // without a GPU a browser's WebGL is a slow software rasteriser, and with one the stage's flat
   // fills and text cost little either way.
-  SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight,
-                                        SDL_WINDOW_RESIZABLE);
+  SDL_Window* window =
+      SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight, 0);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!renderer) {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
   thePage = new Page(std::move(lib), window, renderer);  // lives as long as the page
+  Page_started();
   emscripten_set_main_loop([] { thePage->frame(); }, 0, false);
   return 0;
 }

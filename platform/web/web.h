@@ -23,9 +23,18 @@
 
 namespace escape {
 
-/// The stores' backend of the page: the texts read from IndexedDB before the game started, and
-/// writes handed to IndexedDB in one transaction each.
+/// The stores' backend of the page: the texts read before the game started (the newer of the
+/// IndexedDB record and its localStorage copy), and writes given to both at once; a write that
+/// the storage refuses throws std::runtime_error (web_page.js says when).
 WebStores::Backend Page_storeBackend();
+
+/// Whether saves outlive the page: false when the browser gives the page no storage at all
+/// (saves then last as long as the page).
+bool Page_storageKept();
+
+/// Tells the page the game has started: from then on the page tells it, from the browser's own
+/// events, when it leaves the front and comes back (`escape_in_front`).
+void Page_started();
 
 class WebBrowser : public BrowserService {
  public:
