@@ -48,7 +48,8 @@ constexpr const char* kUnsavedPromise = "Your progress lasts while this page is 
 void withoutSavedPromise(Library& lib) {
   for (auto& [name, symbol] : lib.symbols)
     for (Shape& shape : symbol.shapes)
-      if (shape.kind == ShapeKind::Text && shape.text == kSavedPromise) shape.text = kUnsavedPromise;
+      if (shape.kind == ShapeKind::Text && shape.text == kSavedPromise)
+        shape.text = kUnsavedPromise;
 }
 
 // Every level file the page holds: /levels/level<n>/level<n>.json.
@@ -67,6 +68,55 @@ int64_t microsSince(uint64_t start) {
                               SDL_GetPerformanceFrequency());
 }
 
+// What the stage is drawn on: a picture of the canvas's pixels in the canvas's own byte order
+// (RGBA), drawn by SDL's software renderer, as for the desktop window without a GPU and the
+// headless screenshots (without a GPU a browser's WebGL is a slow software rasteriser, and with
+// one the stage's flat fills and text cost little either way), and handed to the canvas as it
+// is, with no copy or reordering of its pixels.
+class Canvas {
+ public:
+  explicit Canvas(std::string fontPath) : fontPath_(std::move(fontPath)) {}
+  ~Canvas() { drop(); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int width() const { return picture_ ? picture_->w : 0; }
+  int height() const { return picture_ ? picture_->h : 0; }
+  /// A picture of w x h pixels (a new one when the size changed); false when there is none.
+  bool resize(int w, int h) {
+    if (picture_ && picture_->w == w && picture_->h == h) return true;
+    drop();
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl_ = picture_ ? SDL_CreateSoftwareRenderer(picture_) : nullptr;
+    if (!sdl_) {
+      std::cerr << "the canvas cannot be drawn on: " << SDL_GetError() << "\n";
+      drop();
+      return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdl_, fontPath_);
+    return true;
+  }
+  /// Draws the stage and shows it on the page's canvas.
+  void draw(const Stage& stage) {
+    renderer_->draw(stage, picture_->w, picture_->h, picture_);
+    SDL_RenderFlush(sdl_);
+    Page_present(static_cast<const uint8_t*>(picture_->pixels), picture_->w, picture_->h);
+  }
+
+ private:
+  void drop() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (picture_) SDL_FreeSurface(picture_);
+    sdl_ = nullptr, picture_ = nullptr;
+  }
+
+  std::string fontPath_;
+  SDL_Surface* picture_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
 class Page;
 Page* thePage = nullptr;
 
@@ -74,15 +124,14 @@ Page* thePage = nullptr;
 // the game's.
 class Page : public run::QueryScope {
  public:
-  Page(std::unique_ptr<Library> lib, SDL_Window* window, SDL_Renderer* renderer)
+  Page(std::unique_ptr<Library> lib, SDL_Window* window)
       : lib_(std::move(lib)),
         stores_(Page_storeBackend()),
         sound_(*lib_),
         platform_{sound_, browser_, network_, device_, ads_, stores_},
         app_(*lib_, platform_, AppOptions{{kAssets}, levelFiles()}),
         window_(window),
-        sdl_(renderer),
-        renderer_(renderer, lib_->fontPath),
+        canvas_(lib_->fontPath),
         input_(app_.stage(), device_, recorder_),
         events_(window, *lib_, app_.stage(), input_, [](bool) {}),
         storageKept_(Page_storageKept()) {
@@ -135,18 +184,20 @@ class Page : public run::QueryScope {
       return;
     }
     int w, h;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (stage.framesPassed() == drawnPass_ && w == drawnW_ && h == drawnH_) return;
+    SDL_GetWindowSize(window_, &w, &h);
+    bool sameSize = w == canvas_.width() && h == canvas_.height();
+    if (stage.framesPassed() == drawnPass_ && sameSize) return;
+    if (!canvas_.resize(w, h)) return;
     stage.settle();
-    renderer_.draw(stage, w, h, SDL_GetWindowSurface(window_));
-    SDL_RenderPresent(sdl_);
-    drawnPass_ = stage.framesPassed(), drawnW_ = w, drawnH_ = h;
+    canvas_.draw(stage);
+    drawnPass_ = stage.framesPassed();
     if (!firstDrawn_) Page_firstFrameDrawn();
     firstDrawn_ = true;
   }
 
   // The canvas at the page's size times its pixel density (at most kMostDensity): the canvas
-  // element keeps its size on the page, and SDL scales the pointer to the canvas's pixels.
+  // element keeps its size on the page, and SDL scales the pointer to the window's size, which
+  // is the canvas's in pixels.
   void fitCanvas() {
     double cssW = 0, cssH = 0;
     if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS)
@@ -166,15 +217,13 @@ class Page : public run::QueryScope {
     double start = emscripten_get_now();
     for (int i = 0; i < times; ++i) stage.advanceOneFrame();
     double pass = (emscripten_get_now() - start) / times;
-    int w, h;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
     start = emscripten_get_now();
-    for (int i = 0; i < times; ++i) {
-      renderer_.draw(stage, w, h, SDL_GetWindowSurface(window_));
-      SDL_RenderPresent(sdl_);
-    }
+    for (int i = 0; i < times; ++i) canvas_.draw(stage);
     double draw = (emscripten_get_now() - start) / times;
-    return {{"passMs", pass}, {"drawMs", draw}, {"width", w}, {"height", h}};
+    return {{"passMs", pass},
+            {"drawMs", draw},
+            {"width", canvas_.width()},
+            {"height", canvas_.height()}};
   }
 
   App& app() override { return app_; }
@@ -206,8 +255,7 @@ class Page : public run::QueryScope {
   Platform platform_;
   App app_;
   SDL_Window* window_;
-  SDL_Renderer* sdl_;
-  Renderer renderer_;
+  Canvas canvas_;
   Recorder recorder_;  // writes nothing: the page records no scenario
   PlayInput input_;
   WindowEvents events_;
@@ -216,7 +264,6 @@ class Page : public run::QueryScope {
   uint64_t start_ = 0;
   uint64_t awayFrom_ = 0;  // when the page left the front
   uint64_t drawnPass_ = UINT64_MAX;
-  int drawnW_ = 0, drawnH_ = 0;
   bool firstDrawn_ = false;
 };
 
@@ -273,19 +320,14 @@ int main() {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
-  // The canvas takes the size the page gives it (fitCanvas); the stage is stretched onto it.
-  // SDL's software
-  // renderer draws it, as for the desktop window without a GPU and the headless screenshots:
-  // without a GPU a browser's WebGL is a slow software rasteriser, and with one the stage's flat
-  // fills and text cost little either way.
-  SDL_Window* window =
-      SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  if (!renderer) {
+  // The window is the canvas, for its events; it takes the size the page gives it (fitCanvas),
+  // and the stage is stretched onto it (Canvas).
+  SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight, 0);
+  if (!window) {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
-  thePage = new Page(std::move(lib), window, renderer);  // lives as long as the page
+  thePage = new Page(std::move(lib), window);  // lives as long as the page
   Page_started();
   emscripten_set_main_loop([] { thePage->frame(); }, 0, false);
   return 0;

@@ -12,6 +12,7 @@
 // main loop (app/web_main.cpp) turns into device events. The page's script is web_page.js.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ int Page_takeBackPresses();
 
 /// Leaves the game page, as the browser's back button would past it.
 void Page_leave();
+
+/// Shows a picture of w x h pixels, 4 bytes each in the order R, G, B, A, on the page's canvas
+/// (which has that size).
+void Page_present(const uint8_t* pixels, int w, int h);
 
 /// Tells the page its first frame is drawn (resolves `window.escapeReady`).
 void Page_firstFrameDrawn();

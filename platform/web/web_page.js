@@ -248,6 +248,15 @@ Module.escape = (function () {
     window.addEventListener("pagehide", function () { clearTimeout(blank); });
   };
 
+  // The game's picture, read where it lies in the game's memory.
+  let context = null;
+  self.present = function (at, w, h) {
+    const canvas = Module.canvas;
+    if (canvas.width !== w || canvas.height !== h) return;
+    if (!context) context = canvas.getContext("2d", { alpha: false });
+    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h), 0, 0);
+  };
+
   let ready;
   window.escapeReady = new Promise(function (resolve) { ready = resolve; });
   // The promise's value is the first frame's time since the page's navigation began, in ms.

@@ -29,6 +29,7 @@ EM_JS(int, js_take_back_presses, (), {
   return n;
 });
 EM_JS(void, js_leave, (), { Module.escape.leave(); });
+EM_JS(void, js_present, (const uint8_t* pixels, int w, int h), { Module.escape.present(pixels, w, h); });
 EM_JS(void, js_first_frame, (), { Module.escape.firstFrameDrawn(); });
 
 // clang-format on
@@ -45,13 +46,14 @@ std::optional<std::string> takeText(char* made) {
 namespace escape {
 
 WebStores::Backend Page_storeBackend() {
-  return {[](const std::string& name) -> std::optional<std::string> {
-            return takeText(js_load_record(name.c_str()));
-          },
-          [](const std::string& name, const std::string& text) {
-            if (std::optional<std::string> why = takeText(js_save_record(name.c_str(), text.c_str())))
-              throw std::runtime_error("the browser's storage refused it: " + *why);
-          }};
+  return {
+      [](const std::string& name) -> std::optional<std::string> {
+        return takeText(js_load_record(name.c_str()));
+      },
+      [](const std::string& name, const std::string& text) {
+        if (std::optional<std::string> why = takeText(js_save_record(name.c_str(), text.c_str())))
+          throw std::runtime_error("the browser's storage refused it: " + *why);
+      }};
 }
 
 bool Page_storageKept() {
@@ -98,6 +100,10 @@ int Page_takeBackPresses() {
 
 void Page_leave() {
   js_leave();
+}
+
+void Page_present(const uint8_t* pixels, int w, int h) {
+  js_present(pixels, w, h);
 }
 
 void Page_firstFrameDrawn() {

@@ -9,7 +9,8 @@
 // The page reads every saved text before the game starts (reading storage is asynchronous in a
 // browser); from then on reads are served from memory and each write is handed to storage at
 // once. A write the storage refuses throws, as the desktop's stores do, so the game shows its
-// notice and tries again at the next save. The storage itself is a Backend, so the store's rules run the same without a browser.
+// notice and tries again at the next save. The storage itself is a Backend, so the store's rules
+// run the same without a browser.
 #pragma once
 
 #include <functional>
