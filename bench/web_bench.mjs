@@ -50,12 +50,14 @@ function onTheWire(url, name) {
   });
 }
 
-// One load to the first drawn frame, in ms, with an empty cache; over `line` when given.
+// One load to the first drawn frame, in ms, with an empty cache and past the service worker (as a
+// first visit); over `line` when given.
 async function load(browser, line) {
   const page = await browser.context.newPage();
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send("Network.enable");
   await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
   if (line) await cdp.send("Network.emulateNetworkConditions", { offline: false, ...line });
   const ms = await new Game(page, browser.url).open();
   await page.close();
