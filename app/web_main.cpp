@@ -162,8 +162,6 @@ class Page : public run::QueryScope {
   void frame() {
     if (!inFront_) return;
     Stage& stage = app_.stage();
-    if (!storageKept_ && stage.notice().empty())
-      stage.showNotice(kSavesNotKept, "the browser gives the page no storage: saves are not kept");
     fitCanvas();
     input_.advanceTo(microsSince(start_));
     network_.poll();
@@ -189,6 +187,9 @@ class Page : public run::QueryScope {
     if (stage.framesPassed() == drawnPass_ && sameSize) return;
     if (!canvas_.resize(w, h)) return;
     stage.settle();
+    // A save made in memory takes the game's notice off; without storage this one stays.
+    if (!storageKept_ && stage.notice().empty())
+      stage.showNotice(kSavesNotKept, "the browser gives the page no storage: saves are not kept");
     canvas_.draw(stage);
     drawnPass_ = stage.framesPassed();
     if (!firstDrawn_) Page_firstFrameDrawn();

@@ -204,10 +204,11 @@ Module.escape = (function () {
 
   // The game is in front while the page is shown, not frozen and held sideways; each change is
   // told to the game from the browser's own event, so that leaving saves before the handler
-  // returns. A phone held upright shows the turn screen over the paused game.
+  // returns. A phone (a screen worked by touch) held upright shows the turn screen over the
+  // paused game; a tall window on a desktop is only a window.
   let front = null;
   let frozen = false;
-  const upright = window.matchMedia ? window.matchMedia("(orientation: portrait)") : null;
+  const upright = window.matchMedia ? window.matchMedia("(orientation: portrait) and (pointer: coarse)") : null;
   const follow = function () {
     const turn = !!(upright && upright.matches);
     document.body.classList.toggle("upright", turn);
