@@ -7,8 +7,7 @@ file(GLOB_RECURSE ESCAPE_PAGE_CONTENT CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/assets/fonts/*
      ${CMAKE_SOURCE_DIR}/assets/sounds/* ${CMAKE_SOURCE_DIR}/levels/*.json)
 set(ESCAPE_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
-    ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/finish_page.py
-    ${CMAKE_SOURCE_DIR}/platform/web/web_page.js)
+    ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/finish_page.py)
 
 # The script helpers SDL's audio needs on a page; read from a file, as the link line would
 # otherwise have to carry their `$` through two layers of quoting.
@@ -19,7 +18,7 @@ add_executable(escape_page ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_link_libraries(escape_page PRIVATE escape_app escape_web)
 set_target_properties(escape_page PROPERTIES
   OUTPUT_NAME index SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
-  LINK_DEPENDS "${ESCAPE_PAGE_CONTENT};${ESCAPE_PAGE_FILES}")
+  LINK_DEPENDS "${ESCAPE_PAGE_CONTENT};${CMAKE_SOURCE_DIR}/platform/web/web_page.js")
 target_link_options(escape_page PRIVATE
   -sENVIRONMENT=web
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/page_library_funcs.json"
@@ -30,7 +29,12 @@ target_link_options(escape_page PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/levels@/levels"
   "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"
   "SHELL:--exclude-file *.txt")
-add_custom_command(TARGET escape_page POST_BUILD
+# The page is written again whenever the game is linked again or a page file changed (and when
+# it is missing).
+add_custom_command(OUTPUT ${ESCAPE_WEB_OUT}/index.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/finish_page.py ${CMAKE_BINARY_DIR}/page
           ${CMAKE_SOURCE_DIR}/web ${ESCAPE_WEB_OUT}
+  DEPENDS escape_page $<TARGET_FILE:escape_page> ${ESCAPE_PAGE_FILES}
+  COMMENT "Writing the game page into ${ESCAPE_WEB_OUT}"
   VERBATIM)
+add_custom_target(escape_page_files ALL DEPENDS ${ESCAPE_WEB_OUT}/index.html)
