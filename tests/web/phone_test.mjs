@@ -161,12 +161,11 @@ const CASES = {
   async "a commit that aborts: it is heard, and the save is kept"(held) {
     await withBrowser({ init: FAULTS.commitAborts }, async (browser) => {
       const game = await opened(browser, held);
-      const warnings = [];
-      game.page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+      const told = game.page.waitForEvent("console", { predicate: (m) => /battle1.*not written/.test(m.text()), timeout: TIMEOUT })
+        .then(() => true, () => false);
       await pickedUp(game);
       await leaveRoom(game);
-      await game.page.waitForTimeout(300);
-      game.check(warnings.some((w) => /battle1.*not written/.test(w)), `the abort is told: ${warnings.join(" | ")}`);
+      game.check(await told, "the abort is told");
       await recordAfterRestart(browser, held);
     });
   },
@@ -263,7 +262,8 @@ const CASES = {
       const [w, h] = [2379, 1071];
       const a = await sharpness(game.page, sharp, w, h);
       const b = await sharpness(game.page, plain, w, h);
-      game.check(a > 1.5 * b, `sharpness at 2.6: ${a.toFixed(2)}, at 1 scaled up: ${b.toFixed(2)}`);
+      console.log(`  sharpness at 2.6: ${a.toFixed(1)}, at 1 scaled up: ${b.toFixed(1)}`);
+      game.check(a > 1.5 * b, `the drawing at 2.6 is sharper than at 1 scaled up`);
     });
   },
   async "a failed download shows a message and a Retry button that starts the game"(held) {
