@@ -1,15 +1,18 @@
 // The platform services of the browser build, behind the interfaces of platform/services.h.
 //
 // Implemented here:
-//  [x] StoreProvider   WebStores (web_store.h) on the page's IndexedDB: Page_storeBackend
+//  [x] StoreProvider   WebStores (web_store.h) on the page's IndexedDB with a localStorage
+//                      copy: Page_storeBackend
 //  [x] BrowserService  WebBrowser: opens an address in a new tab
 //  [x] NetworkService  WebNetwork: one interface, active while the browser says it is online;
 //                      the browser's online and offline events are the change events
 //  [x] DeviceService   WebDevice: handlers, the screen kept awake with a wake lock while asked,
 //                      exit as leaving the page
 // Also used in the browser: SdlSound (platform/sdl/desktop.h) for sound, the null ad client
-// (platform/headless), and the page's own events (visibility, the back button), which the page's
-// main loop (app/web_main.cpp) turns into device events. The page's script is web_page.js.
+// (platform/headless), and the page's own events: the back button, which the page's main loop
+// (app/web_main.cpp) turns into the back key, and the page leaving the front and coming back
+// (hidden, left, frozen, held upright), which the script tells the game at once through
+// `escape_in_front`. The page's script is web_page.js.
 #pragma once
 
 #include <cstdint>
