@@ -129,8 +129,8 @@ Module.escape = (function () {
         if (retries > 0 && self.records[name] === value)
           setTimeout(function () { toDb(name, value, retries - 1); }, 1000);
       };
+      // A failed request aborts the transaction too, so the abort tells every failure once.
       tx.onabort = failed;
-      tx.onerror = function (e) { e.preventDefault(); };  // the abort that follows tells it
       if (tx.commit) tx.commit();
       return "";
     } catch (e) {
