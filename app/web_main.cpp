@@ -98,8 +98,16 @@ class Canvas {
   }
   /// Draws the stage and shows it on the page's canvas.
   void draw(const Stage& stage) {
+    paint(stage);
+    show();
+  }
+  /// Draws the stage into the picture.
+  void paint(const Stage& stage) {
     renderer_->draw(stage, picture_->w, picture_->h, picture_);
     SDL_RenderFlush(sdl_);
+  }
+  /// Shows the picture on the page's canvas.
+  void show() {
     Page_present(static_cast<const uint8_t*>(picture_->pixels), picture_->w, picture_->h);
   }
 
@@ -151,7 +159,7 @@ class Page : public run::QueryScope {
       awayFrom_ = now;
     } else {
       start_ += now - awayFrom_;
-      drawnPass_ = UINT64_MAX;
+      drawAgain_ = true;  // the browser may have dropped what the canvas showed
     }
     input_.setActive(front);
     device_.setShown(front);
@@ -184,7 +192,7 @@ class Page : public run::QueryScope {
     int w, h;
     SDL_GetWindowSize(window_, &w, &h);
     bool sameSize = w == canvas_.width() && h == canvas_.height();
-    if (stage.framesPassed() == drawnPass_ && sameSize) return;
+    if (!drawAgain_ && stage.framesPassed() == drawnPass_ && sameSize) return;
     if (!canvas_.resize(w, h)) return;
     stage.settle();
     // A save made in memory takes the game's notice off; without storage this one stays.
@@ -192,6 +200,7 @@ class Page : public run::QueryScope {
       stage.showNotice(kSavesNotKept, "the browser gives the page no storage: saves are not kept");
     canvas_.draw(stage);
     drawnPass_ = stage.framesPassed();
+    drawAgain_ = false;
     if (!firstDrawn_) Page_firstFrameDrawn();
     firstDrawn_ = true;
   }
@@ -211,18 +220,23 @@ class Page : public run::QueryScope {
     if (w != haveW || h != haveH) SDL_SetWindowSize(window_, w, h);
   }
 
-  // The mean cost in ms of a frame pass and of a draw of the stage as it stands (onto the
-  // canvas), over `times` of each, and the canvas's size; for the benchmark.
+  // The mean cost in ms of a frame pass and of a draw of the stage as it stands onto the canvas
+  // (and of the draw's showing the picture alone), over `times` of each, and the canvas's size;
+  // for the benchmark.
   Json measure(int times) {
     Stage& stage = app_.stage();
     double start = emscripten_get_now();
     for (int i = 0; i < times; ++i) stage.advanceOneFrame();
     double pass = (emscripten_get_now() - start) / times;
     start = emscripten_get_now();
-    for (int i = 0; i < times; ++i) canvas_.draw(stage);
-    double draw = (emscripten_get_now() - start) / times;
+    for (int i = 0; i < times; ++i) canvas_.paint(stage);
+    double paint = (emscripten_get_now() - start) / times;
+    start = emscripten_get_now();
+    for (int i = 0; i < times; ++i) canvas_.show();
+    double show = (emscripten_get_now() - start) / times;
     return {{"passMs", pass},
-            {"drawMs", draw},
+            {"drawMs", paint + show},
+            {"showMs", show},
             {"width", canvas_.width()},
             {"height", canvas_.height()}};
   }
@@ -264,7 +278,8 @@ class Page : public run::QueryScope {
   bool inFront_ = true;
   uint64_t start_ = 0;
   uint64_t awayFrom_ = 0;  // when the page left the front
-  uint64_t drawnPass_ = UINT64_MAX;
+  uint64_t drawnPass_ = 0;
+  bool drawAgain_ = true;
   bool firstDrawn_ = false;
 };
 

@@ -110,6 +110,7 @@ for (const scale of [1, 2.6]) {
   if (scale === 1) row("frame pass, room 1 scene", m.passMs.toFixed(3) + " ms", nativeMs("BM_Engine_FramePassZoomOpen"));
   row(`draw, room 1 scene, ${scale}x (${m.width} x ${m.height})`, m.drawMs.toFixed(3) + " ms", nativeMs("BM_DrawLevelScene"),
     scale === 1 ? "" : "target <= 8 ms");
+  row("  of which showing the picture", m.showMs.toFixed(3) + " ms", "");
 }
 console.log("  native: the window's launch to first frame under Xvfb, a frame pass with a zoom view open,\n" +
   "  and a draw of the same scene at 800 x 480 on the software renderer");
