@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/web/web.h"
 
@@ -11,16 +12,12 @@ namespace {
 
 // The scripts are not C++: formatting them would change their operators.
 // clang-format off
-EM_JS(char*, js_load_record, (const char* name), {
-  const text = Module.escape.records[UTF8ToString(name)];
-  if (text === undefined) return 0;
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
-});
-EM_JS(void, js_save_record, (const char* name, const char* text),
-      { Module.escape.saveRecord(UTF8ToString(name), UTF8ToString(text)); });
+EM_JS(char*, js_load_record, (const char* name),
+      { return Module.escape.toC(Module.escape.loadRecord(UTF8ToString(name))); });
+EM_JS(char*, js_save_record, (const char* name, const char* text),
+      { return Module.escape.toC(Module.escape.saveRecord(UTF8ToString(name), UTF8ToString(text))); });
+EM_JS(int, js_storage_kept, (), { return Module.escape.storageKept ? 1 : 0; });
+EM_JS(void, js_started, (), { Module.escape.start(); });
 EM_JS(void, js_open_tab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
@@ -32,23 +29,39 @@ EM_JS(int, js_take_back_presses, (), {
   return n;
 });
 EM_JS(void, js_leave, (), { Module.escape.leave(); });
+EM_JS(void, js_present, (const uint8_t* pixels, int w, int h), { Module.escape.present(pixels, w, h); });
 EM_JS(void, js_first_frame, (), { Module.escape.firstFrameDrawn(); });
 
 // clang-format on
+
+// A text a script made (freed here), or nothing when it gave none.
+std::optional<std::string> takeText(char* made) {
+  std::unique_ptr<char, decltype(&free)> text(made, free);
+  if (!text) return std::nullopt;
+  return std::string(text.get());
+}
 
 }  // namespace
 
 namespace escape {
 
 WebStores::Backend Page_storeBackend() {
-  return {[](const std::string& name) -> std::optional<std::string> {
-            std::unique_ptr<char, decltype(&free)> text(js_load_record(name.c_str()), free);
-            if (!text) return std::nullopt;
-            return std::string(text.get());
-          },
-          [](const std::string& name, const std::string& text) {
-            js_save_record(name.c_str(), text.c_str());
-          }};
+  return {
+      [](const std::string& name) -> std::optional<std::string> {
+        return takeText(js_load_record(name.c_str()));
+      },
+      [](const std::string& name, const std::string& text) {
+        if (std::optional<std::string> why = takeText(js_save_record(name.c_str(), text.c_str())))
+          throw std::runtime_error("the browser's storage refused it: " + *why);
+      }};
+}
+
+bool Page_storageKept() {
+  return js_storage_kept() != 0;
+}
+
+void Page_started() {
+  js_started();
 }
 
 void WebBrowser::open(const std::string& url) {
@@ -87,6 +100,10 @@ int Page_takeBackPresses() {
 
 void Page_leave() {
   js_leave();
+}
+
+void Page_present(const uint8_t* pixels, int w, int h) {
+  js_present(pixels, w, h);
 }
 
 void Page_firstFrameDrawn() {

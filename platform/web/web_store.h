@@ -8,7 +8,9 @@
 //
 // The page reads every saved text before the game starts (reading storage is asynchronous in a
 // browser); from then on reads are served from memory and each write is handed to storage at
-// once. The storage itself is a Backend, so the store's rules run the same without a browser.
+// once. A write the storage refuses throws, as the desktop's stores do, so the game shows its
+// notice and tries again at the next save. The storage itself is a Backend, so the store's rules
+// run the same without a browser.
 #pragma once
 
 #include <functional>
@@ -26,7 +28,8 @@ class WebStores : public StoreProvider {
   struct Backend {
     /// The text saved under a store's name, or nothing when none is saved.
     std::function<std::optional<std::string>(const std::string& name)> load;
-    /// Saves `text` under `name`, replacing what was there, in one step.
+    /// Saves `text` under `name`, replacing what was there, in one step; throws
+    /// std::runtime_error when the storage refuses it (the store then keeps its old record).
     std::function<void(const std::string& name, const std::string& text)> save;
   };
   explicit WebStores(Backend backend);

@@ -32,8 +32,10 @@ function need(command, why) {
 }
 
 /// The page served from `dir` and a headless Chromium with a fresh profile under `work`, or a
-/// failure naming what the machine lacks. close() ends both.
-export async function openBrowser(dir, work) {
+/// failure naming what the machine lacks. `view` may set the screen (`viewport`, `scale`) and a
+/// script run in every page before the page's own (`init`). reopen() closes the browser and
+/// starts it again on the same profile (what a phone does to a discarded tab); close() ends both.
+export async function openBrowser(dir, work, view = {}) {
   const browserPath = need("chromium", "the browser the page runs in");
   need("python3", "the page's web server");
   need("npm", "to install playwright-core");
@@ -46,19 +48,29 @@ export async function openBrowser(dir, work) {
     server.once("exit", (code) => no(new Error("the web server ended: " + code)));
   });
   const profile = mkdtempSync(join(work, "chromium-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: browserPath, headless: true,
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-    viewport: VIEW, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-  });
-  return {
-    url, context,
+  const launch = async () => {
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: browserPath, headless: true,
+      args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+      viewport: view.viewport || VIEW, deviceScaleFactor: view.scale || 2, isMobile: true, hasTouch: true,
+    });
+    if (view.init) await context.addInitScript(view.init);
+    return context;
+  };
+  const browser = {
+    url, context: await launch(),
+    async reopen() {
+      await browser.context.close();
+      browser.context = await launch();
+      return browser.context;
+    },
     async close() {
-      await context.close();
+      await browser.context.close();
       server.kill();
       rmSync(profile, { recursive: true, force: true });
     },
   };
+  return browser;
 }
 
 /// The game in one tab. Every check that held is added to `held`; one that fails throws.
@@ -127,6 +139,16 @@ export class Game {
     await this.until("label root", "a4");
     await this.tap("L1");
     await this.until("frame Loadpan_mc", 1);
+  }
+  /// Tells the page it is hidden or shown, as the browser does (headless Chromium never hides
+  /// a page itself); `then` runs in the same task, before any frame.
+  visibility(hidden, then = "") {
+    return this.page.evaluate(([h, t]) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+      return t ? eval(t) : null;
+    }, [hidden, then]);
   }
   /// A new game of room 1, after its intro, in its first scene.
   async playRoom1() {

@@ -131,14 +131,9 @@ try {
   await game.until("label root", "a4");
 
   step = "hiding and showing the page";
-  const visibility = (hidden) => game.page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-  await visibility(true);
+  await game.visibility(true);
   await game.until("shell.GAME_DEACTIVE", true);
-  await visibility(false);
+  await game.visibility(false);
   await game.until("shell.GAME_DEACTIVE", false);
 
   step = "the back button on the level select page";
@@ -162,8 +157,12 @@ try {
   step = "turning the phone";
   await again.until("label root", "a2");
   await again.page.setViewportSize({ width: 390, height: 844 });
-  await again.page.waitForFunction(() => document.getElementById("canvas").width === 390, null, { timeout: TIMEOUT });
-  check(await again.page.evaluate(() => document.getElementById("canvas").height === 844), "the stage fills the turned page");
+  await again.until("shell.GAME_DEACTIVE", true);
+  await again.page.setViewportSize({ width: 800, height: 400 });
+  await again.until("shell.GAME_DEACTIVE", false);
+  await again.page.waitForFunction(() => document.getElementById("canvas").width === 1600, null, { timeout: TIMEOUT });
+  check(await again.page.evaluate(() => document.getElementById("canvas").height === 800),
+    "the stage fills the page turned back, at its pixel density");
   await again.tap("play_btn");
   await again.until("label root", "a3");
 

@@ -1,16 +1,21 @@
 // The browser's local stores: a record is saved whole as one text, read back as it was written,
-// and a damaged text counts as no record.
+// a damaged text counts as no record, and a save the storage refuses is the game's failed save.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/saved_game.h"
 #include "platform/web/web_store.h"
 
 namespace escape {
 namespace {
 
-// The page's storage, held in memory: the texts by store name, and how many saves it was given.
+// The page's storage, held in memory: the texts by store name, and how many saves it was given;
+// while `refusing`, a save throws as the page's does when the browser refuses it.
 struct MemoryStorage {
   std::map<std::string, std::string> texts;
   int saves = 0;
+  bool refusing = false;
   WebStores::Backend backend() {
     return {[this](const std::string& name) -> std::optional<std::string> {
               auto it = texts.find(name);
@@ -18,6 +23,7 @@ struct MemoryStorage {
               return it->second;
             },
             [this](const std::string& name, const std::string& text) {
+              if (refusing) throw std::runtime_error("QuotaExceededError");
               texts[name] = text;
               ++saves;
             }};
@@ -86,6 +92,26 @@ TEST(WebStore, RecordThatCannotBeWrittenLeavesTheOldOne) {
   EXPECT_EQ(store.all(), kRecord);
   EXPECT_EQ(WebStores(storage.backend()).open("battle1").all(), kRecord);
   EXPECT_EQ(storage.saves, 1);
+}
+
+TEST(WebStore, RefusedSaveShowsTheGamesNoticeUntilASaveSucceeds) {
+  MemoryStorage storage;
+  WebStores stores(storage.backend());
+  Library lib;
+  Stage stage(lib);
+  SavedGame game(stores.open("battle1"), stage, "battle1");
+  game.write(kRecord);
+  storage.refusing = true;
+  game.write({{"LEVEL", 2}});
+  EXPECT_NE(stage.notice().find("could not be saved"), std::string::npos) << stage.notice();
+  EXPECT_EQ(stores.open("battle1").all(), kRecord);  // the store holds what the storage holds
+  game.clear();
+  EXPECT_EQ(stores.open("battle1").all(), kRecord);
+  storage.refusing = false;
+  game.write({{"LEVEL", 2}});
+  EXPECT_EQ(stage.notice(), "");
+  EXPECT_EQ(WebStores(storage.backend()).open("battle1").all(),
+            (std::map<std::string, Json>{{"LEVEL", 2}}));
 }
 
 }  // namespace
