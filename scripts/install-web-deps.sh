@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need on Debian 12, and only what is missing:
 # emscripten, the tools that unpack and prepare Debian's source packages, Node and npm for the
-# page tests, and chromium. Enables deb-src, since the libraries are built from source packages.
+# page tests, chromium, and brotli for the page's compressed copies. Enables deb-src, since the
+# libraries are built from source packages.
 set -euo pipefail
 # command:package; a command already on PATH counts (Node may come with its own npm).
 needs=(emcc:emscripten dpkg-source:dpkg-dev tclsh:tcl cmake:cmake make:make node:nodejs npm:npm
-  chromium:chromium python3:python3 flock:util-linux)
+  chromium:chromium python3:python3 flock:util-linux brotli:brotli)
 missing=()
 for need in "${needs[@]}"; do
   command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")

@@ -2,7 +2,8 @@
 """Writes the game page from what the compiler built: the files a browser downloads, named by
 their content's hash (so a server may let browsers keep them for good), index.html naming them
 with their sizes, the service worker listing them, the web app manifest and its icons, and a
-gzip copy (and a brotli copy, where Python has brotli) of every file that shrinks by it.
+gzip copy (and a brotli copy, where Python or the brotli command can make one) of every file
+that shrinks by it.
 
 usage: finish_page.py BUILT_DIR WEB_DIR OUT_DIR
 BUILT_DIR holds index.js, index.wasm and index.data; WEB_DIR the page's sources (index.html,
@@ -14,6 +15,7 @@ import json
 import math
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -22,6 +24,16 @@ try:
     import brotli
 except ImportError:
     brotli = None
+
+
+def brotli_copy(body):
+    """The brotli copy of `body`, by Python's module or else the brotli command; None without both."""
+    if brotli:
+        return brotli.compress(body, quality=11)
+    tool = shutil.which("brotli")
+    if not tool:
+        return None
+    return subprocess.run([tool, "-c", "-q", "11"], input=body, capture_output=True, check=True).stdout
 
 BUILT = ("js", "wasm", "data")
 ICONS = (192, 512)
@@ -88,8 +100,9 @@ def main():
             continue
         body = path.read_bytes()
         copies = [(".gz", gzip.compress(body, 9, mtime=0))]
-        if brotli:
-            copies.append((".br", brotli.compress(body, quality=11)))
+        smaller = brotli_copy(body)
+        if smaller is not None:
+            copies.append((".br", smaller))
         for suffix, smaller in copies:
             if len(smaller) < len(body):
                 path.with_name(path.name + suffix).write_bytes(smaller)
