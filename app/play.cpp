@@ -169,6 +169,10 @@ struct DesktopPlatform {
   Platform platform;
 };
 
+// The longest the loop sleeps with nothing due, so that anything outside the clock is still
+// seen within a second.
+constexpr int64_t kLongestSleepMs = 1000;
+
 int64_t microsSince(uint64_t start) {
   return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
                               SDL_GetPerformanceFrequency());
@@ -190,29 +194,45 @@ void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatf
   d.network.watch(stage.clock());
 
   const uint64_t start = SDL_GetPerformanceCounter();
-  long drawn = 0;
+  bool soundOpen = false, exposed = true;
+  uint64_t drawnGeneration = 0;
+  int drawnW = 0, drawnH = 0;
   bool open = true;
   while (open && !d.device.exited()) {
     input.advanceTo(microsSince(start));
     SDL_Event e;
-    while (open && !d.device.exited() && SDL_PollEvent(&e)) open = events.handle(e);
+    bool handled = false;
+    while (open && !d.device.exited() && SDL_PollEvent(&e)) {
+      // A window shown again, uncovered or resized shows what its surface holds: draw anew.
+      if (e.type == SDL_WINDOWEVENT) exposed = true;
+      open = events.handle(e);
+      handled = true;
+    }
     if (!open || d.device.exited()) break;
     int ow, oh;
     SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
     stage.settle();
-    // A software renderer draws on the window's surface; fills go straight into it.
-    renderer.draw(stage, ow, oh, w.onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
-    SDL_RenderPresent(w.renderer);
-    events.updateCursor(w.arrow, w.hand);
-    if (++drawn == o.frames) break;
+    // Only a changed stage is drawn again: at rest the screen keeps its last picture.
+    if (exposed || stage.generation() != drawnGeneration || ow != drawnW || oh != drawnH) {
+      // A software renderer draws on the window's surface; fills go straight into it.
+      renderer.draw(stage, ow, oh, w.onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
+      SDL_RenderPresent(w.renderer);
+      drawnGeneration = stage.generation(), drawnW = ow, drawnH = oh;
+      exposed = false;
+      handled = true;
+    }
+    if (handled) events.updateCursor(w.arrow, w.hand);
+    // `--frames N` ends after the frame the N-th picture would show (frame passes 0 to N - 1).
+    if (o.frames && stage.framesPassed() + 1 >= static_cast<uint64_t>(o.frames)) break;
     // The audio device opens once the first frame shows, as opening it takes a while.
-    if (drawn == 1) d.sound.open();
-    // Sleep until the next frame pass or timer, or until the person does something.
-    int64_t next = std::min<int64_t>(
-        static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib.frameRate),
-        stage.clock().nextEventUs());
-    int64_t waitMs = (next - microsSince(start)) / 1000;
-    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
+    if (!soundOpen) d.sound.open();
+    soundOpen = true;
+    // Sleep until the next frame pass or timer that can change anything, or until the person
+    // does something. At rest that is the next timer: no frame passes wake the loop.
+    int64_t waitUs = stage.nextDueUs() - microsSince(start);
+    if (waitUs > 0)
+      SDL_WaitEventTimeout(
+          nullptr, static_cast<int>(std::min<int64_t>((waitUs + 999) / 1000, kLongestSleepMs)));
   }
   input.close();
   recorder.finish(stage.clock().nowUs());
