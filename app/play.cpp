@@ -15,11 +15,13 @@
 #include "app/command.h"
 #include "app/play_input.h"
 #include "app/record.h"
+#include "app/staged_content.h"
 #include "app/window_events.h"
 #include "platform/headless/headless.h"
 #include "platform/render/render.h"
 #include "platform/sdl/desktop.h"
 #include "platform/store/sqlite_store.h"
+#include "settings.h"
 
 namespace escape {
 
@@ -181,8 +183,9 @@ int64_t microsSince(uint64_t start) {
 // Plays the app in the window until it closes or the app exits (or `o.frames` are drawn): real
 // time drives the frame passes and timers, the person's input reaches the stage, and each
 // drawing shows the settled stage.
-void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatform& d,
+void runFrames(const PlayOptions& o, Window& w, StagedContent& content, DesktopPlatform& d,
                Recorder& recorder) {
+  const Library& lib = content.library();
   App app(lib, d.platform, AppOptions{});
   d.simulatedAds.attach(app.stage().clock());
   Stage& stage = app.stage();
@@ -224,9 +227,14 @@ void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatf
     if (handled) events.updateCursor(w.arrow, w.hand);
     // `--frames N` ends after the frame the N-th picture would show (frame passes 0 to N - 1).
     if (o.frames && stage.framesPassed() + 1 >= static_cast<uint64_t>(o.frames)) break;
-    // The audio device opens once the first frame shows, as opening it takes a while.
-    if (!soundOpen) d.sound.open();
+    // The audio device opens once the first frame shows, as opening it takes a while; the rooms'
+    // content is read from then on.
+    if (!soundOpen) {
+      d.sound.open();
+      content.startRooms();
+    }
     soundOpen = true;
+    content.poll();
     // Sleep until the next frame pass or timer that can change anything, or until the person
     // does something. At rest that is the next timer: no frame passes wake the loop.
     int64_t waitUs = stage.nextDueUs() - microsSince(start);
@@ -250,18 +258,19 @@ int Play_main(const std::vector<std::string>& args) {
   // Such a bus would be of no use to the game, so none is asked for while they run.
   const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  // The content and the stores load while the window opens.
-  auto content = std::async(std::launch::async, [] { return App_loadContent({}); });
+  // The shell's content and the stores load while the window opens.
+  auto contentLoad = std::async(
+      std::launch::async, [] { return std::make_unique<StagedContent>(settings::kAssetsDir); });
   auto storesLoad = std::async(std::launch::async,
                                [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
   Window w;
   if (std::optional<int> failed = openWindow(o, w)) return *failed;
 
-  std::unique_ptr<Library> lib;
+  std::unique_ptr<StagedContent> content;
   std::unique_ptr<SqliteStores> stores;
   Recorder recorder;
   try {
-    lib = content.get();
+    content = contentLoad.get();
     stores = storesLoad.get();
     if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!o.record.empty())
@@ -273,8 +282,13 @@ int Play_main(const std::vector<std::string>& args) {
     std::cerr << "escape play: " << e.what() << "\n";
     return 2;
   }
-  DesktopPlatform desktop(*lib, o, *stores);
-  runFrames(o, w, *lib, desktop, recorder);
+  try {
+    DesktopPlatform desktop(content->library(), o, *stores);
+    runFrames(o, w, *content, desktop, recorder);
+  } catch (const ContentError& e) {  // in the rooms' content, read while the game runs
+    std::cerr << "escape play: " << e.what() << "\n";
+    return 2;
+  }
   return 0;
 }
 

@@ -19,7 +19,7 @@
 #include "app/run_play.h"
 #include "app/run_script.h"
 #include "app/run_session.h"
-#include "bench/play_tour.h"
+#include "bench/window_bench.h"
 #include "platform/render/render.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
@@ -175,26 +175,13 @@ void BM_FramePassRoom3Scene(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePassRoom3Scene)->Unit(benchmark::kMicrosecond);
 
-// Runs `escape play --frames N` on a virtual display; the time to its end, its peak memory.
-struct PlayRun {
-  double seconds = 0;
-  long peakRssKb = 0;
-  int status = -1;
-};
-
-PlayRun playFrames(const desk::VirtualDisplay& display, int frames) {
+// Runs `escape play --frames N` on a virtual display.
+ProgramRun playFrames(const desk::VirtualDisplay& display, int frames) {
   fs::path data = fs::temp_directory_path() / ("escape-bench-play-" + std::to_string(getpid()));
   fs::remove_all(data);
-  PlayRun run;
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = desk::Process_start(
+  ProgramRun run = runToEnd(
       {escapeProgram(), "play", "--frames", std::to_string(frames), "--data-dir", data.string()},
-      {display.env()}, "/dev/null");
-  rusage ru{};
-  run.status = pid > 0 ? desk::Process_wait(pid, 30000, &ru) : -1;
-  if (pid > 0 && run.status < 0) desk::Process_stop(pid);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  run.peakRssKb = ru.ru_maxrss;
+      {display.env()});
   fs::remove_all(data);
   return run;
 }
@@ -205,11 +192,11 @@ void BM_PlayColdStartToFirstFrame(benchmark::State& state) {
   desk::VirtualDisplay display;
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   for (auto _ : state) {
-    PlayRun run = playFrames(display, 1);
+    ProgramRun run = playFrames(display, 1);
     if (run.status != 0)
       return state.SkipWithError(
           ("escape play --frames 1 ended with " + std::to_string(run.status)).c_str());
-    state.SetIterationTime(run.seconds);
+    state.SetIterationTime(run.wallS);
   }
 }
 BENCHMARK(BM_PlayColdStartToFirstFrame)
@@ -223,12 +210,12 @@ void BM_PlayPeakMemory(benchmark::State& state) {
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   long peak = 0;
   for (auto _ : state) {
-    PlayRun run = playFrames(display, 48);
+    ProgramRun run = playFrames(display, 48);
     if (run.status != 0)
       return state.SkipWithError(
           ("escape play --frames 48 ended with " + std::to_string(run.status)).c_str());
-    peak = std::max(peak, run.peakRssKb);
-    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakKb);
+    state.SetIterationTime(run.wallS);
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
 }
@@ -268,9 +255,9 @@ void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
           {display.env()});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long programPeak = programPeakKb(pid);
     kill(pid, SIGTERM);
-    rusage ru{};
-    int status = desk::Process_wait(pid, 10000, &ru);
+    int status = desk::Process_wait(pid, 10000);
     if (status < 0) desk::Process_stop(pid, 100);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -283,7 +270,7 @@ void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
     fs::remove_all(data);
     if (status < 0 || !reached)
       return state.SkipWithError("the tour did not reach room 3 or the game did not end");
-    peak = std::max(peak, ru.ru_maxrss);
+    peak = std::max(peak, programPeak);
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
 }

@@ -16,7 +16,7 @@
 #include "app/run_play.h"
 #include "app/run_script.h"
 #include "app/run_session.h"
-#include "bench/play_tour.h"
+#include "bench/window_bench.h"
 #include "platform/temp_dir.h"
 #include "settings.h"
 #include "support/x_display.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "bench/play_tour.h"
+#include "bench/window_bench.h"
 #include "platform/render/render.h"
 #include "support/x_display.h"
 
@@ -132,27 +132,6 @@ void BM_WindowIdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-struct Run {
-  double wallS = 0, cpuS = 0;
-  long peakKb = 0;
-  bool ok = false;
-};
-
-Run runToEnd(const desk::VirtualDisplay& display, const std::vector<std::string>& argv) {
-  Run r;
-  auto t0 = Clock::now();
-  pid_t pid = desk::Process_start(argv, {display.env()}, "/dev/null");
-  rusage ru{};
-  int status = pid > 0 ? desk::Process_wait(pid, 30000, &ru) : -1;
-  if (pid > 0 && status < 0) desk::Process_stop(pid);
-  r.wallS = std::chrono::duration<double>(Clock::now() - t0).count();
-  r.cpuS = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-  r.peakKb = ru.ru_maxrss;
-  r.ok = status == 0;
-  return r;
-}
-
 // Launch to the first frame on screen and exit, the game and the bare window taking turns.
 void BM_WindowFirstFrame(benchmark::State& state) {
   desk::VirtualDisplay display;
@@ -161,14 +140,16 @@ void BM_WindowFirstFrame(benchmark::State& state) {
   std::unique_ptr<Library> lib = App_loadContent({});
   std::string picture = titlePicture(*lib, dir.path());
   if (picture.empty()) return state.SkipWithError("the title page does not play headless");
-  Run game, bare;
+  ProgramRun game, bare;
   fs::path data = fs::path(dir.path()) / "data";
   for (auto _ : state) {
     fs::remove_all(data);
-    Run g =
-        runToEnd(display, {escapeProgram(), "play", "--frames", "1", "--data-dir", data.string()});
-    Run b = runToEnd(display, {beside("escape_bare_window"), picture, "--frames", "1"});
-    if (!g.ok || !b.ok) return state.SkipWithError("a window did not show its first frame");
+    ProgramRun g = runToEnd({escapeProgram(), "play", "--frames", "1", "--data-dir", data.string()},
+                            {display.env()});
+    ProgramRun b =
+        runToEnd({beside("escape_bare_window"), picture, "--frames", "1"}, {display.env()});
+    if (g.status != 0 || b.status != 0)
+      return state.SkipWithError("a window did not show its first frame");
     state.SetIterationTime(g.wallS);
     game.wallS += g.wallS, game.cpuS += g.cpuS, game.peakKb = std::max(game.peakKb, g.peakKb);
     bare.wallS += b.wallS, bare.cpuS += b.cpuS, bare.peakKb = std::max(bare.peakKb, b.peakKb);

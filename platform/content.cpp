@@ -30,6 +30,12 @@ std::optional<int> Symbol::frameOf(const std::string& label) const {
 
 const Symbol* Library::find(const std::string& name) const {
   auto it = symbols.find(name);
+  if (it == symbols.end() && loadRest) {
+    auto load = std::move(loadRest);
+    loadRest = nullptr;
+    load();
+    it = symbols.find(name);
+  }
   return it == symbols.end() ? nullptr : &it->second;
 }
 
@@ -331,7 +337,8 @@ class Reader {
 // Walks the symbols' children without recursion (a chain of symbols can be long): a symbol that
 // contains itself would be instantiated without end, and one that makes too many clips or nests
 // too deep would exhaust the device.
-void checkExpansion(const Library& lib) {
+// `whole`: every symbol a child names must be in `lib`; otherwise one it lacks counts as a leaf.
+void checkExpansion(const Library& lib, bool whole) {
   struct Count {
     double instances = 0;
     int depth = 0;
@@ -352,16 +359,18 @@ void checkExpansion(const Library& lib) {
       if (top.next < s.children.size()) {
         const Placement& p = s.children[top.next++];
         if (p.symbol.empty() || done.count(p.symbol)) continue;
+        if (!whole && !lib.symbols.count(p.symbol)) continue;
         if (onPath.count(p.symbol))
           throw ContentError(s.file + ": symbol '" + s.name + "': child '" + p.name +
                              "' contains its own ancestor '" + p.symbol + "'");
         onPath.insert(p.symbol);
-        path.push_back({&lib.at(p.symbol)});
+        path.push_back({&lib.symbols.at(p.symbol)});
         continue;
       }
       Count c{1, 1};
       for (const Placement& p : s.children) {
-        const Count child = p.symbol.empty() ? Count{1, 1} : done.at(p.symbol);
+        auto known = p.symbol.empty() ? done.end() : done.find(p.symbol);
+        const Count child = known == done.end() ? Count{1, 1} : known->second;
         c.instances += child.instances;
         c.depth = std::max(c.depth, child.depth + 1);
       }
@@ -407,8 +416,8 @@ void readDocument(Library& into, const json& doc, Reader& r) {
   if (doc.contains("symbols")) {
     if (!doc["symbols"].is_object()) r.fail("'symbols' must map symbol names to symbols");
     for (const auto& [name, body] : doc["symbols"].items()) {
-      if (const Symbol* old = into.find(name))
-        r.fail("symbol '" + name + "' is also defined in " + old->file);
+      if (auto old = into.symbols.find(name); old != into.symbols.end())
+        r.fail("symbol '" + name + "' is also defined in " + old->second.file);
       into.symbols[name] = r.symbol(name, body);
     }
   }
@@ -447,16 +456,26 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
   }
 }
 
-void Library_validate(const Library& lib) {
+namespace {
+void validate(const Library& lib, bool whole) {
   if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
-  if (!lib.find(lib.root))
+  if (!lib.symbols.count(lib.root))
     throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
   for (const auto& [name, s] : lib.symbols)
     for (const Placement& p : s.children)
-      if (p.symbol.size() && !lib.find(p.symbol))
+      if (whole && p.symbol.size() && !lib.symbols.count(p.symbol))
         throw ContentError(s.file + ": symbol '" + name + "': child '" + p.name +
                            "' names unknown symbol '" + p.symbol + "'");
-  checkExpansion(lib);
+  checkExpansion(lib, whole);
+}
+}  // namespace
+
+void Library_validate(const Library& lib) {
+  validate(lib, true);
+}
+
+void Library_validatePart(const Library& lib) {
+  validate(lib, false);
 }
 
 Library Library_loadDir(const std::string& dir) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -107,7 +108,11 @@ struct Library {
   std::map<std::string, Symbol> symbols;
   std::map<std::string, SoundAsset> sounds;
   std::string fontPath;  // the bundled font
+  /// For a library whose later files are still being read: brings them in (waiting for them)
+  /// when a symbol is looked up that it does not hold yet. Runs once, then is cleared.
+  mutable std::function<void()> loadRest;
 
+  /// The symbol, or null; a lookup that misses brings in what `loadRest` holds back first.
   const Symbol* find(const std::string& name) const;
   /// The symbol or a ContentError naming it.
   const Symbol& at(const std::string& name) const;
@@ -124,5 +129,8 @@ Library Library_loadDir(const std::string& dir);
 /// Checks references between symbols (unknown symbols, cycles, spans outside the frames,
 /// labels outside the frames, a root); throws ContentError.
 void Library_validate(const Library& lib);
+/// The same for the first part of a library whose other files are read later: a child may name
+/// a symbol it does not hold yet (one of the later files must define it).
+void Library_validatePart(const Library& lib);
 
 }  // namespace escape

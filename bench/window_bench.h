@@ -1,14 +1,17 @@
-// What the window benchmarks share: where `escape` is, and a person's way into room 3 as the
-// taps xdotool sends to the window.
+// What the window benchmarks share: where `escape` is, a program run to its end with its costs,
+// and a person's way into room 3 as the taps xdotool sends to the window.
 #pragma once
 
 #include <limits.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/play_input.h"
@@ -16,6 +19,7 @@
 #include "app/run_script.h"
 #include "app/run_session.h"
 #include "platform/temp_dir.h"
+#include "support/x_display.h"
 
 namespace escape {
 
@@ -26,6 +30,46 @@ inline std::string escapeProgram() {
   if (n <= 0) return "escape";
   self[n] = 0;
   return (std::filesystem::path(self).parent_path() / "escape").string();
+}
+
+// The peak resident memory of `pid`'s program so far, in KiB (0 when it cannot be read). The
+// kernel's own count for a child started from a large process includes that process's memory
+// (the child shares it until it starts its program), so the program's is read here instead.
+inline long programPeakKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A program run to its end: wall and processor time, peak memory, and whether it ended well.
+struct ProgramRun {
+  double wallS = 0, cpuS = 0;
+  long peakKb = 0;
+  int status = -1;
+};
+
+inline ProgramRun runToEnd(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env, int timeoutMs = 30000) {
+  ProgramRun r;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = desk::Process_start(argv, env, "/dev/null");
+  if (pid <= 0) return r;
+  rusage ru{};
+  for (auto end = t0 + std::chrono::milliseconds(timeoutMs);;) {
+    r.peakKb = std::max(r.peakKb, programPeakKb(pid));
+    r.status = desk::Process_wait(pid, 0, &ru);
+    if (r.status >= 0) break;
+    if (std::chrono::steady_clock::now() > end) {
+      desk::Process_stop(pid);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.cpuS = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return r;
 }
 
 // A person's way into room 3 and around it: each step waits for a state, then taps a control (or
