@@ -34,7 +34,8 @@ const char* kUsage =
 struct PlayOptions {
   int width = 800, height = 480;
   bool fullscreen = false;
-  long frames = 0;  // 0: until the window closes or the app exits
+  long frames = 0;  // run for the time of this many frames, then end; 0: until the window
+                    // closes or the app exits
   std::string record;
   std::string dataDir;
   bool android = false, offline = false;

@@ -9,24 +9,19 @@ namespace escape {
 namespace {
 namespace fs = std::filesystem;
 
-bool isRoomFile(const fs::path& p) {
+// A room's art is its one file `level<N>.json`.
+bool isRoomFile(const std::string& path) {
   static const std::regex room("level[0-9]+\\.json");
-  return std::regex_match(p.filename().string(), room);
+  return std::regex_match(fs::path(path).filename().string(), room);
 }
 }  // namespace
 
 StagedContent::StagedContent(const std::string& dir) : library_(std::make_unique<Library>()) {
-  if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
+  for (const std::string& f : Library_filesOf(dir)) {
     if (isRoomFile(f))
-      roomFiles_.push_back(f.string());
+      roomFiles_.push_back(f);
     else
-      Library_loadFile(*library_, f.string());
+      Library_loadFile(*library_, f);
   }
   Library_validatePart(*library_);
 }

@@ -478,15 +478,19 @@ void Library_validatePart(const Library& lib) {
   validate(lib, false);
 }
 
-Library Library_loadDir(const std::string& dir) {
+std::vector<std::string> Library_filesOf(const std::string& dir) {
   if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
+  std::sort(files.begin(), files.end());
+  return {files.begin(), files.end()};
+}
+
+Library Library_loadDir(const std::string& dir) {
   Library lib;
-  for (const fs::path& f : files) Library_loadFile(lib, f.string());
+  for (const std::string& f : Library_filesOf(dir)) Library_loadFile(lib, f);
   Library_validate(lib);
   return lib;
 }

@@ -123,6 +123,10 @@ void Library_loadFile(Library& into, const std::string& path);
 /// The same for JSON text; `path` names it in messages and anchors relative sound files.
 void Library_loadText(Library& into, const std::string& text, const std::string& path);
 
+/// The content files of `dir`: its *.json files, sorted by name; throws ContentError when it is
+/// not a directory or holds none.
+std::vector<std::string> Library_filesOf(const std::string& dir);
+
 /// Loads every *.json file of `dir` (sorted by name) and validates the whole; throws ContentError.
 Library Library_loadDir(const std::string& dir);
 

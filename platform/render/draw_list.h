@@ -1,6 +1,7 @@
 // One frame's drawing in output pixels, in painting order: rectangle fills (each a set of
 // pixel rectangles), untextured triangles and text pictures, each cut to the clip box in force
-// when it was added. `cull` drops what later opaque rectangles hide, wholly or in strips; `send`
+// when it was added. `cull` drops what later opaque rectangles hide, wholly or in strips (asking
+// a coarse cover of them and the largest few, so its cost follows what is drawn); `send`
 // gives the rest to SDL, untextured triangles in as few calls as possible. Its buffers are kept
 // from frame to frame, so a steady screen allocates nothing.
 #pragma once
