@@ -1,8 +1,5 @@
 #include "app/app.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "engine/saved_game.h"
 #include "levels/levels.h"
 #include "settings.h"
@@ -12,25 +9,17 @@ namespace escape {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Loads the files of one directory over `lib`: the directory's own symbols and sounds replace
 // those of the same name, and the settings it names (frame rate, stage, root, font) win. Within
 // one directory a symbol may be defined once only, as for any content directory.
 void loadOver(Library& lib, const std::string& dir) {
-  if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
-  std::sort(files.begin(), files.end());
   Library layer;
   layer.frameRate = lib.frameRate;
   layer.stageWidth = lib.stageWidth;
   layer.stageHeight = lib.stageHeight;
   layer.root = lib.root;
   layer.fontPath = lib.fontPath;
-  for (const fs::path& f : files) Library_loadFile(layer, f.string());
+  for (const std::string& f : Library_filesOf(dir)) Library_loadFile(layer, f);
   for (auto& [name, symbol] : layer.symbols) lib.symbols[name] = std::move(symbol);
   for (auto& [name, sound] : layer.sounds) lib.sounds[name] = std::move(sound);
   lib.frameRate = layer.frameRate;

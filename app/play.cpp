@@ -15,11 +15,13 @@
 #include "app/command.h"
 #include "app/play_input.h"
 #include "app/record.h"
+#include "app/staged_content.h"
 #include "app/window_events.h"
 #include "platform/headless/headless.h"
 #include "platform/render/render.h"
 #include "platform/sdl/desktop.h"
 #include "platform/store/sqlite_store.h"
+#include "settings.h"
 
 namespace escape {
 
@@ -32,7 +34,8 @@ const char* kUsage =
 struct PlayOptions {
   int width = 800, height = 480;
   bool fullscreen = false;
-  long frames = 0;  // 0: until the window closes or the app exits
+  long frames = 0;  // run for the time of this many frames, then end; 0: until the window
+                    // closes or the app exits
   std::string record;
   std::string dataDir;
   bool android = false, offline = false;
@@ -169,6 +172,10 @@ struct DesktopPlatform {
   Platform platform;
 };
 
+// The longest the loop sleeps with nothing due, so that anything outside the clock is still
+// seen within a second.
+constexpr int64_t kLongestSleepMs = 1000;
+
 int64_t microsSince(uint64_t start) {
   return static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1000000.0 /
                               SDL_GetPerformanceFrequency());
@@ -177,8 +184,9 @@ int64_t microsSince(uint64_t start) {
 // Plays the app in the window until it closes or the app exits (or `o.frames` are drawn): real
 // time drives the frame passes and timers, the person's input reaches the stage, and each
 // drawing shows the settled stage.
-void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatform& d,
+void runFrames(const PlayOptions& o, Window& w, StagedContent& content, DesktopPlatform& d,
                Recorder& recorder) {
+  const Library& lib = content.library();
   App app(lib, d.platform, AppOptions{});
   d.simulatedAds.attach(app.stage().clock());
   Stage& stage = app.stage();
@@ -190,29 +198,50 @@ void runFrames(const PlayOptions& o, Window& w, const Library& lib, DesktopPlatf
   d.network.watch(stage.clock());
 
   const uint64_t start = SDL_GetPerformanceCounter();
-  long drawn = 0;
+  bool soundOpen = false, exposed = true;
+  uint64_t drawnGeneration = 0;
+  int drawnW = 0, drawnH = 0;
   bool open = true;
   while (open && !d.device.exited()) {
     input.advanceTo(microsSince(start));
     SDL_Event e;
-    while (open && !d.device.exited() && SDL_PollEvent(&e)) open = events.handle(e);
+    bool handled = false;
+    while (open && !d.device.exited() && SDL_PollEvent(&e)) {
+      // A window shown again, uncovered or resized shows what its surface holds: draw anew.
+      if (e.type == SDL_WINDOWEVENT) exposed = true;
+      open = events.handle(e);
+      handled = true;
+    }
     if (!open || d.device.exited()) break;
     int ow, oh;
     SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
     stage.settle();
-    // A software renderer draws on the window's surface; fills go straight into it.
-    renderer.draw(stage, ow, oh, w.onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
-    SDL_RenderPresent(w.renderer);
-    events.updateCursor(w.arrow, w.hand);
-    if (++drawn == o.frames) break;
-    // The audio device opens once the first frame shows, as opening it takes a while.
-    if (drawn == 1) d.sound.open();
-    // Sleep until the next frame pass or timer, or until the person does something.
-    int64_t next = std::min<int64_t>(
-        static_cast<int64_t>((stage.framesPassed() + 1) * 1000000 / lib.frameRate),
-        stage.clock().nextEventUs());
-    int64_t waitMs = (next - microsSince(start)) / 1000;
-    if (waitMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(waitMs, 100)));
+    // Only a changed stage is drawn again: at rest the screen keeps its last picture.
+    if (exposed || stage.generation() != drawnGeneration || ow != drawnW || oh != drawnH) {
+      // A software renderer draws on the window's surface; fills go straight into it.
+      renderer.draw(stage, ow, oh, w.onSurface ? SDL_GetWindowSurface(w.window) : nullptr);
+      SDL_RenderPresent(w.renderer);
+      drawnGeneration = stage.generation(), drawnW = ow, drawnH = oh;
+      exposed = false;
+      handled = true;
+    }
+    if (handled) events.updateCursor(w.arrow, w.hand);
+    // `--frames N` ends after the frame the N-th picture would show (frame passes 0 to N - 1).
+    if (o.frames && stage.framesPassed() + 1 >= static_cast<uint64_t>(o.frames)) break;
+    // The audio device opens once the first frame shows, as opening it takes a while; the rooms'
+    // content is read from then on.
+    if (!soundOpen) {
+      d.sound.open();
+      content.startRooms();
+    }
+    soundOpen = true;
+    content.poll();
+    // Sleep until the next frame pass or timer that can change anything, or until the person
+    // does something. At rest that is the next timer: no frame passes wake the loop.
+    int64_t waitUs = stage.nextDueUs() - microsSince(start);
+    if (waitUs > 0)
+      SDL_WaitEventTimeout(
+          nullptr, static_cast<int>(std::min<int64_t>((waitUs + 999) / 1000, kLongestSleepMs)));
   }
   input.close();
   recorder.finish(stage.clock().nowUs());
@@ -230,18 +259,19 @@ int Play_main(const std::vector<std::string>& args) {
   // Such a bus would be of no use to the game, so none is asked for while they run.
   const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  // The content and the stores load while the window opens.
-  auto content = std::async(std::launch::async, [] { return App_loadContent({}); });
+  // The shell's content and the stores load while the window opens.
+  auto contentLoad = std::async(
+      std::launch::async, [] { return std::make_unique<StagedContent>(settings::kAssetsDir); });
   auto storesLoad = std::async(std::launch::async,
                                [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
   Window w;
   if (std::optional<int> failed = openWindow(o, w)) return *failed;
 
-  std::unique_ptr<Library> lib;
+  std::unique_ptr<StagedContent> content;
   std::unique_ptr<SqliteStores> stores;
   Recorder recorder;
   try {
-    lib = content.get();
+    content = contentLoad.get();
     stores = storesLoad.get();
     if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!o.record.empty())
@@ -253,8 +283,13 @@ int Play_main(const std::vector<std::string>& args) {
     std::cerr << "escape play: " << e.what() << "\n";
     return 2;
   }
-  DesktopPlatform desktop(*lib, o, *stores);
-  runFrames(o, w, *lib, desktop, recorder);
+  try {
+    DesktopPlatform desktop(content->library(), o, *stores);
+    runFrames(o, w, *content, desktop, recorder);
+  } catch (const ContentError& e) {  // in the rooms' content, read while the game runs
+    std::cerr << "escape play: " << e.what() << "\n";
+    return 2;
+  }
   return 0;
 }
 

@@ -192,14 +192,15 @@ class Page : public run::QueryScope {
     int w, h;
     SDL_GetWindowSize(window_, &w, &h);
     bool sameSize = w == canvas_.width() && h == canvas_.height();
-    if (!drawAgain_ && stage.framesPassed() == drawnPass_ && sameSize) return;
-    if (!canvas_.resize(w, h)) return;
     stage.settle();
     // A save made in memory takes the game's notice off; without storage this one stays.
     if (!storageKept_ && stage.notice().empty())
       stage.showNotice(kSavesNotKept, "the browser gives the page no storage: saves are not kept");
+    // Only a changed stage is drawn again: at rest the canvas keeps its last picture.
+    if (!drawAgain_ && stage.generation() == drawnGeneration_ && sameSize) return;
+    if (!canvas_.resize(w, h)) return;
     canvas_.draw(stage);
-    drawnPass_ = stage.framesPassed();
+    drawnGeneration_ = stage.generation();
     drawAgain_ = false;
     if (!firstDrawn_) Page_firstFrameDrawn();
     firstDrawn_ = true;
@@ -278,7 +279,7 @@ class Page : public run::QueryScope {
   bool inFront_ = true;
   uint64_t start_ = 0;
   uint64_t awayFrom_ = 0;  // when the page left the front
-  uint64_t drawnPass_ = 0;
+  uint64_t drawnGeneration_ = 0;
   bool drawAgain_ = true;
   bool firstDrawn_ = false;
 };

@@ -19,9 +19,11 @@
 #include "app/run_play.h"
 #include "app/run_script.h"
 #include "app/run_session.h"
+#include "bench/window_bench.h"
 #include "platform/render/render.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
+#include "support/clip_probe.h"
 #include "support/x_display.h"
 
 namespace escape {
@@ -48,6 +50,7 @@ class Canvas {
     SDL_FreeSurface(surface_);
   }
   const std::string& error() const { return error_; }
+  Stage& stage() { return session_->app().stage(); }
   void draw() {
     renderer_->draw(session_->app().stage(), 800, 480, surface_);
     SDL_RenderFlush(sw_);  // the drawing itself, not only its queueing
@@ -83,35 +86,102 @@ void BM_DrawLevelScene(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevelScene)->Unit(benchmark::kMicrosecond);
 
-// `escape` beside this program.
-std::string escapeProgram() {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "escape";
-  self[n] = 0;
-  return (fs::path(self).parent_path() / "escape").string();
+const char* kRoom1Scene =
+    "until label root == \"a2\"\nclick play_btn\nclick next_btns\nclick L1\n"
+    "until frame Loadpan_mc == 1 within 5000\nclick level.Play_level\n"
+    "until label level.Clip1.m8 == \"a3\" within 5000\nwait 500\n";
+
+int clipsUnder(const Clip& c) {
+  int n = 1;
+  for (const ClipPtr& k : c.children()) n += clipsUnder(*k);
+  return n;
 }
 
-// Runs `escape play --frames N` on a virtual display; the time to its end, its peak memory.
-struct PlayRun {
-  double seconds = 0;
-  long peakRssKb = 0;
-  int status = -1;
-};
+// Adds `copies` more of each child of room 1's first scene, each copy a little further down and
+// to the right of the last, as a busier scene would hold more of the same.
+void repeatSceneChildren(Stage& stage, int copies) {
+  ClipPtr scene = stage.find("StartGameMc.MainGameMc1.Clip1");
+  if (!scene) return;
+  std::vector<ClipPtr> originals = scene->children();
+  for (int k = 1; k <= copies; ++k)
+    for (const ClipPtr& o : originals) {
+      if (o->isTextField()) continue;
+      ClipPtr c = stage.instantiate(o->symbol().name);
+      c->setPosition(o->x() + 7 * k, o->y() + 5 * k);
+      c->setRotation(o->rotation());
+      c->setVisible(o->visible());
+      ClipProbe::addChild(*scene, c);
+    }
+}
 
-PlayRun playFrames(const desk::VirtualDisplay& display, int frames) {
+double microsPerDraw(Canvas& canvas, int draws) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < draws; ++i) canvas.draw();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+         draws;
+}
+
+// Room 1's first scene with its children repeated N times: each copy should cost no more than
+// the first, so the draw of N copies stays within N times the draw of one (`vs_x1` <= N).
+void BM_DrawGrowth(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Canvas one(kRoom1Scene), many(kRoom1Scene);
+  if (!one.error().empty()) return state.SkipWithError(one.error().c_str());
+  if (!many.stage().find("StartGameMc.MainGameMc1.Clip1"))
+    return state.SkipWithError("no scene Clip1 in room 1");
+  repeatSceneChildren(many.stage(), n - 1);
+  double x1 = microsPerDraw(one, 200);
+  for (auto _ : state) many.draw();
+  double xn = microsPerDraw(many, 200);
+  state.counters["clips"] = clipsUnder(*many.stage().root());
+  state.counters["x1_us"] = x1;
+  state.counters["vs_x1"] = xn / x1;
+}
+BENCHMARK(BM_DrawGrowth)->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMicrosecond);
+
+// A walk over the whole tree visiting every clip once: what a frame pass cannot do with less.
+long plainWalk(const Clip& c) {
+  long sum = c.currentFrame();
+  for (const ClipPtr& k : c.children()) sum += plainWalk(*k);
+  return sum;
+}
+
+// One frame pass of room 3's first scene (the largest room), and its ratio to a plain walk of
+// the same tree (`vs_walk`).
+void BM_FramePassRoom3Scene(benchmark::State& state) {
+  Canvas canvas(
+      "until label root == \"a2\"\nclick play_btn\nclick next_btns\nclick L3\n"
+      "until y level_ad == 0\nclick level_ad.levelYes\nwait 300\nclick L3\n"
+      "until frame Loadpan_mc == 1 within 5000\nclick level.Play_level\nwait 500\n");
+  if (!canvas.error().empty()) return state.SkipWithError(canvas.error().c_str());
+  Stage& stage = canvas.stage();
+  constexpr int kRounds = 20000;
+  auto t0 = std::chrono::steady_clock::now();
+  long sum = 0;
+  for (int i = 0; i < kRounds; ++i) sum += plainWalk(*stage.root());
+  benchmark::DoNotOptimize(sum);
+  double walk =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+      kRounds;
+  for (auto _ : state) stage.framePass();
+  t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) stage.framePass();
+  double pass =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+      kRounds;
+  state.counters["clips"] = clipsUnder(*stage.root());
+  state.counters["walk_us"] = walk;
+  state.counters["vs_walk"] = pass / walk;
+}
+BENCHMARK(BM_FramePassRoom3Scene)->Unit(benchmark::kMicrosecond);
+
+// Runs `escape play --frames N` on a virtual display.
+ProgramRun playFrames(const desk::VirtualDisplay& display, int frames) {
   fs::path data = fs::temp_directory_path() / ("escape-bench-play-" + std::to_string(getpid()));
   fs::remove_all(data);
-  PlayRun run;
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = desk::Process_start(
+  ProgramRun run = runToEnd(
       {escapeProgram(), "play", "--frames", std::to_string(frames), "--data-dir", data.string()},
-      {display.env()}, "/dev/null");
-  rusage ru{};
-  run.status = pid > 0 ? desk::Process_wait(pid, 30000, &ru) : -1;
-  if (pid > 0 && run.status < 0) desk::Process_stop(pid);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  run.peakRssKb = ru.ru_maxrss;
+      {display.env()});
   fs::remove_all(data);
   return run;
 }
@@ -122,11 +192,11 @@ void BM_PlayColdStartToFirstFrame(benchmark::State& state) {
   desk::VirtualDisplay display;
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   for (auto _ : state) {
-    PlayRun run = playFrames(display, 1);
+    ProgramRun run = playFrames(display, 1);
     if (run.status != 0)
       return state.SkipWithError(
           ("escape play --frames 1 ended with " + std::to_string(run.status)).c_str());
-    state.SetIterationTime(run.seconds);
+    state.SetIterationTime(run.wallS);
   }
 }
 BENCHMARK(BM_PlayColdStartToFirstFrame)
@@ -140,77 +210,16 @@ void BM_PlayPeakMemory(benchmark::State& state) {
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   long peak = 0;
   for (auto _ : state) {
-    PlayRun run = playFrames(display, 48);
+    ProgramRun run = playFrames(display, 48);
     if (run.status != 0)
       return state.SkipWithError(
           ("escape play --frames 48 ended with " + std::to_string(run.status)).c_str());
-    peak = std::max(peak, run.peakRssKb);
-    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakKb);
+    state.SetIterationTime(run.wallS);
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(BM_PlayPeakMemory)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// A person's way into room 3 and around it: each step waits for a state, then taps a control (or
-// presses the back key). The same steps played headless give the tap points and how long each
-// wait takes.
-struct Step {
-  const char* until;  // a scenario line that waits, or ""
-  const char* tap;    // a path to tap
-};
-constexpr Step kRoom3Tour[] = {
-    {"until label root == \"a2\"", "play_btn"},
-    {"until label root == \"a3\"", "next_btns"},
-    {"until label root == \"a4\"", "L3"},
-    {"until y level_ad == 0", "level_ad.levelYes"},
-    {"wait 300", "L3"},
-    {"until frame Loadpan_mc == 1 within 5000", "level.Play_level"},
-    {"wait 500", "level.RightBtn"},
-    {"wait 300", "level.RightBtn"},
-    {"wait 300", "level.RightBtn"},
-    {"wait 300", "level.Clip4.m36"},
-    {"wait 1000", "level.DownBtn"},
-    {"wait 300", "level.Clip4.m35"},
-    {"wait 1000", "level.DownBtn"},
-    {"wait 300", "level.HOME_BTN"},
-    {"wait 300", "level.HomeMc.hmeYesBtn"},
-};
-
-struct TourTap {
-  double afterMs = 0;  // game time from the previous tap
-  Point at;
-};
-
-// The tour played headless: where each tap lands and the game time before it; empty when a step
-// cannot be played.
-std::vector<TourTap> tourTaps(const Library& lib) {
-  TempDir dir;
-  run::Session session(lib, run::RunOptions{}, dir.path());
-  std::vector<TourTap> taps;
-  double last = 0;
-  for (const Step& step : kRoom3Tour) {
-    std::string tap = step.tap;
-    std::string lines = std::string(step.until) + "\n";
-    run::Scenario sc = run::Scenario_parse(lines);
-    std::ostringstream out, err;
-    if (sc.error || run::Scenario_play(session, sc.steps, "tour", out, err) != run::kPassed)
-      return {};
-    TourTap t;
-    double now = session.app().stage().clock().nowMs();
-    t.afterMs = now - last;
-    last = now;
-    std::string path =
-        tap.rfind("level.", 0) == 0 ? "StartGameMc.MainGameMc3." + tap.substr(6) : tap;
-    ClipPtr c = session.app().stage().find(path);
-    if (!c || !Record_clickPoint(*c)) return {};
-    t.at = *Record_clickPoint(*c);
-    sc = run::Scenario_parse("click " + tap + "\n");
-    if (sc.error || run::Scenario_play(session, sc.steps, "tour", out, err) != run::kPassed)
-      return {};
-    taps.push_back(t);
-  }
-  return taps;
-}
 
 // Peak resident memory of `escape play` taken into room 3, to its last scene and two of its zoom
 // views, then left with Home (which saves the room) and ended as the system ends a program. The
@@ -220,7 +229,7 @@ void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
   desk::VirtualDisplay display;
   if (!display.ok()) return state.SkipWithError("Xvfb did not start");
   std::unique_ptr<Library> lib = App_loadContent({});
-  std::vector<TourTap> taps = tourTaps(*lib);
+  std::vector<TourTap> taps = tourTaps(*lib, std::size(kRoom3Tour));
   if (taps.empty()) return state.SkipWithError("the tour does not play headless");
   long peak = 0;
   for (auto _ : state) {
@@ -246,9 +255,9 @@ void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
           {display.env()});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long programPeak = programPeakKb(pid);
     kill(pid, SIGTERM);
-    rusage ru{};
-    int status = desk::Process_wait(pid, 10000, &ru);
+    int status = desk::Process_wait(pid, 10000);
     if (status < 0) desk::Process_stop(pid, 100);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -261,7 +270,7 @@ void BM_PlayPeakMemoryRoom3(benchmark::State& state) {
     fs::remove_all(data);
     if (status < 0 || !reached)
       return state.SkipWithError("the tour did not reach room 3 or the game did not end");
-    peak = std::max(peak, ru.ru_maxrss);
+    peak = std::max(peak, programPeak);
   }
   state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
 }

@@ -63,7 +63,9 @@ Clip::Clip(Stage& stage, const Symbol& symbol, const Placement* placement)
   reconcileChildren(0, 1);
 }
 
-Clip::~Clip() = default;
+Clip::~Clip() {
+  if (orderSlot_ >= 0) stage_.leaveOrder(*this);
+}
 
 std::string Clip::path() const {
   if (!parent_) return alive_ ? "root" : name_;
@@ -140,6 +142,7 @@ void Clip::arrive(int frame) {
   if (!alive_) return;  // a destroyed clip no longer moves or runs scripts
   int old = frame_;
   frame_ = frame;
+  touch();
   pendingFrame_ = 0;
   reconcileChildren(old, frame);
   auto it = scripts_.find(frame);
@@ -174,6 +177,7 @@ void Clip::reconcileChildren(int oldFrame, int newFrame) {
     bool was = oldFrame > 0 && p.frames.contains(oldFrame);
     bool is = p.frames.contains(newFrame);
     if (was == is) continue;
+    reshape();
     if (was) {
       auto it = std::find_if(children_.begin(), children_.end(),
                              [&](const ClipPtr& c) { return c->placement_ == &p; });
@@ -232,19 +236,32 @@ void Clip::setChildIndex(const Clip& c, int index) {
   int from = childIndex(c);
   if (from < 0) return;
   index = std::clamp(index, 0, numChildren() - 1);
+  if (from == index) return;
   ClipPtr keep = children_[from];
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, keep);
+  reshape();
 }
 
 void Clip::addChild(ClipPtr c) {
   c->parent_ = this;
   children_.push_back(std::move(c));
+  reshape();
+}
+
+void Clip::touch() {
+  stage_.touch();
+}
+
+void Clip::reshape() {
+  stage_.reshape();
 }
 
 void Clip::destroy() {
   for (const ClipPtr& c : children_) c->destroy();
   children_.clear();
+  if (alive_) reshape();
+  stage_.leaveOrder(*this);
   alive_ = false;
   parent_ = nullptr;
   enterFrame_.clear();
@@ -256,7 +273,27 @@ void Clip::setRotation(double degrees) {
   double r = std::fmod(degrees, 360.0);
   if (r > 180) r -= 360;
   if (r <= -180) r += 360;
+  if (r == rotation_) return;
   rotation_ = r;
+  touch();
+}
+
+void Clip::setPosition(double px, double py) {
+  if (px == x_ && py == y_) return;
+  x_ = px, y_ = py;
+  touch();
+}
+
+void Clip::setVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  touch();
+}
+
+void Clip::setGlow(std::optional<Glow> g) {
+  if (g == glow_) return;
+  glow_ = std::move(g);
+  touch();
 }
 
 bool Clip::visibleOnStage() const {
@@ -270,7 +307,9 @@ const std::string& Clip::text() const {
   return text_;
 }
 void Clip::setText(std::string value) {
+  if (value == text_) return;
   text_ = std::move(value);
+  touch();
 }
 
 double Clip::value(const std::string& key, double fallback) const {

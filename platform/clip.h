@@ -54,6 +54,7 @@ using PointerHandler = std::function<void(const PointerEvent&)>;
 struct Glow {
   Color color{0, 255, 0, 255};
   double blurX = 8, blurY = 8, strength = 5;
+  bool operator==(const Glow&) const = default;
 };
 
 /// An axis-aligned rectangle in stage coordinates.
@@ -140,16 +141,16 @@ class Clip : public std::enable_shared_from_this<Clip> {
   double rotation() const { return rotation_; }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
-  void setX(double v) { x_ = v; }
-  void setY(double v) { y_ = v; }
-  void setPosition(double px, double py) { x_ = px, y_ = py; }
+  void setX(double v) { setPosition(v, y_); }
+  void setY(double v) { setPosition(x_, v); }
+  void setPosition(double px, double py);
   void setRotation(double degrees);
   bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   /// Visible itself and every ancestor up to the root, and in the tree.
   bool visibleOnStage() const;
   const std::optional<Glow>& glow() const { return glow_; }
-  void setGlow(std::optional<Glow> g) { glow_ = std::move(g); }
+  void setGlow(std::optional<Glow> g);
 
   // --- text fields ---
   bool isTextField() const { return textField_.has_value(); }
@@ -211,6 +212,10 @@ class Clip : public std::enable_shared_from_this<Clip> {
   void addChild(ClipPtr c);
   void arrive(int frame);  // set frame, reconcile children, run the script
   void reconcileChildren(int oldFrame, int newFrame);
+  /// Tells the stage that what it shows may have changed.
+  void touch();
+  /// Tells the stage that the tree's shape (which clips, in which order) changed.
+  void reshape();
   void boundsInto(const Transform& toStage, Rect& acc, bool& any) const;
 
   Stage& stage_;
@@ -219,6 +224,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::string name_;
   Clip* parent_ = nullptr;
   bool alive_ = true;
+  int orderSlot_ = -1;  // index in the stage's frame-pass order, -1 when not in it
   std::vector<ClipPtr> children_;
 
   int frame_ = 1;

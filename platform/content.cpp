@@ -35,6 +35,12 @@ std::optional<int> Symbol::frameOf(const std::string& label) const {
 
 const Symbol* Library::find(const std::string& name) const {
   auto it = symbols.find(name);
+  if (it == symbols.end() && loadRest) {
+    auto load = std::move(loadRest);
+    loadRest = nullptr;
+    load();
+    it = symbols.find(name);
+  }
   return it == symbols.end() ? nullptr : &it->second;
 }
 
@@ -336,7 +342,8 @@ class Reader {
 // Walks the symbols' children without recursion (a chain of symbols can be long): a symbol that
 // contains itself would be instantiated without end, and one that makes too many clips or nests
 // too deep would exhaust the device.
-void checkExpansion(const Library& lib) {
+// `whole`: every symbol a child names must be in `lib`; otherwise one it lacks counts as a leaf.
+void checkExpansion(const Library& lib, bool whole) {
   struct Count {
     double instances = 0;
     int depth = 0;
@@ -357,16 +364,18 @@ void checkExpansion(const Library& lib) {
       if (top.next < s.children.size()) {
         const Placement& p = s.children[top.next++];
         if (p.symbol.empty() || done.count(p.symbol)) continue;
+        if (!whole && !lib.symbols.count(p.symbol)) continue;
         if (onPath.count(p.symbol))
           throw ContentError(s.file + ": symbol '" + s.name + "': child '" + p.name +
                              "' contains its own ancestor '" + p.symbol + "'");
         onPath.insert(p.symbol);
-        path.push_back({&lib.at(p.symbol)});
+        path.push_back({&lib.symbols.at(p.symbol)});
         continue;
       }
       Count c{1, 1};
       for (const Placement& p : s.children) {
-        const Count child = p.symbol.empty() ? Count{1, 1} : done.at(p.symbol);
+        auto known = p.symbol.empty() ? done.end() : done.find(p.symbol);
+        const Count child = known == done.end() ? Count{1, 1} : known->second;
         c.instances += child.instances;
         c.depth = std::max(c.depth, child.depth + 1);
       }
@@ -412,8 +421,8 @@ void readDocument(Library& into, const json& doc, Reader& r) {
   if (doc.contains("symbols")) {
     if (!doc["symbols"].is_object()) r.fail("'symbols' must map symbol names to symbols");
     for (const auto& [name, body] : doc["symbols"].items()) {
-      if (const Symbol* old = into.find(name))
-        r.fail("symbol '" + name + "' is also defined in " + old->file);
+      if (auto old = into.symbols.find(name); old != into.symbols.end())
+        r.fail("symbol '" + name + "' is also defined in " + old->second.file);
       into.symbols[name] = r.symbol(name, body);
     }
   }
@@ -475,7 +484,8 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
   }
 }
 
-void Library_validate(const Library& lib) {
+namespace {
+void validate(const Library& lib, bool whole) {
   if (lib.root.empty()) throw ContentError("content: no file names the 'root' symbol");
   // The font and the sounds are opened by libraries that would block on a FIFO or read a device
   // without end: only regular files are taken.
@@ -486,7 +496,7 @@ void Library_validate(const Library& lib) {
   for (const auto& [name, sound] : lib.sounds)
     if (!fs::is_regular_file(sound.path, ec))
       throw ContentError("content: sound '" + name + "': " + sound.path + " is not a regular file");
-  if (!lib.find(lib.root))
+  if (!lib.symbols.count(lib.root))
     throw ContentError("content: the root symbol '" + lib.root + "' is not defined");
   for (const auto& [name, s] : lib.symbols) {
     for (const Shape& shape : s.shapes)
@@ -496,21 +506,34 @@ void Library_validate(const Library& lib) {
   }
   for (const auto& [name, s] : lib.symbols)
     for (const Placement& p : s.children)
-      if (p.symbol.size() && !lib.find(p.symbol))
+      if (whole && p.symbol.size() && !lib.symbols.count(p.symbol))
         throw ContentError(s.file + ": symbol '" + name + "': child '" + p.name +
                            "' names unknown symbol '" + p.symbol + "'");
-  checkExpansion(lib);
+  checkExpansion(lib, whole);
+}
+}  // namespace
+
+void Library_validate(const Library& lib) {
+  validate(lib, true);
 }
 
-Library Library_loadDir(const std::string& dir) {
+void Library_validatePart(const Library& lib) {
+  validate(lib, false);
+}
+
+std::vector<std::string> Library_filesOf(const std::string& dir) {
   if (!fs::is_directory(dir)) throw ContentError(dir + ": the content directory does not exist");
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   if (files.empty()) throw ContentError(dir + ": holds no content file (*.json)");
+  std::sort(files.begin(), files.end());
+  return {files.begin(), files.end()};
+}
+
+Library Library_loadDir(const std::string& dir) {
   Library lib;
-  for (const fs::path& f : files) Library_loadFile(lib, f.string());
+  for (const std::string& f : Library_filesOf(dir)) Library_loadFile(lib, f);
   Library_validate(lib);
   return lib;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -107,7 +108,11 @@ struct Library {
   std::map<std::string, Symbol> symbols;
   std::map<std::string, SoundAsset> sounds;
   std::string fontPath;  // the bundled font
+  /// For a library whose later files are still being read: brings them in (waiting for them)
+  /// when a symbol is looked up that it does not hold yet. Runs once, then is cleared.
+  mutable std::function<void()> loadRest;
 
+  /// The symbol, or null; a lookup that misses brings in what `loadRest` holds back first.
   const Symbol* find(const std::string& name) const;
   /// The symbol or a ContentError naming it.
   const Symbol& at(const std::string& name) const;
@@ -117,6 +122,10 @@ struct Library {
 void Library_loadFile(Library& into, const std::string& path);
 /// The same for JSON text; `path` names it in messages and anchors relative sound files.
 void Library_loadText(Library& into, const std::string& text, const std::string& path);
+
+/// The content files of `dir`: its *.json files, sorted by name; throws ContentError when it is
+/// not a directory or holds none.
+std::vector<std::string> Library_filesOf(const std::string& dir);
 
 /// Loads every *.json file of `dir` (sorted by name) and validates the whole; throws ContentError.
 Library Library_loadDir(const std::string& dir);
@@ -130,5 +139,8 @@ inline constexpr size_t kTextMaxLines = 50;
 /// labels outside the frames, a root), that the font and the sounds are regular files, and that
 /// no text holds more than kTextMaxBytes or kTextMaxLines; throws ContentError.
 void Library_validate(const Library& lib);
+/// The same for the first part of a library whose other files are read later: a child may name
+/// a symbol it does not hold yet (one of the later files must define it).
+void Library_validatePart(const Library& lib);
 
 }  // namespace escape

@@ -15,6 +15,7 @@ Stage::~Stage() {
 ClipPtr Stage::createRoot() {
   if (root_) root_->destroy();
   root_ = std::make_shared<Clip>(*this, library_.at(library_.root), nullptr);
+  reshape();
   return root_;
 }
 
@@ -36,20 +37,72 @@ uint64_t Stage::nextFrameIndex() const {
   return frames_ + 1;
 }
 
+// Frame k falls at k / frameRate seconds, computed from the start so nothing drifts.
+int64_t Stage::frameAt(uint64_t index) const {
+  return static_cast<int64_t>(index * 1000000 / library_.frameRate);
+}
+
 void Stage::advanceTo(int64_t us) {
   for (;;) {
-    // Frame k falls at k / frameRate seconds, computed from the start so nothing drifts.
-    int64_t frameAt = static_cast<int64_t>(nextFrameIndex() * 1000000 / library_.frameRate);
+    int64_t nextFrame = frameAt(nextFrameIndex());
     int64_t eventAt = clock_.nextEventUs();
-    if (std::min(frameAt, eventAt) > us) break;
-    if (eventAt <= frameAt) {
+    if (std::min(nextFrame, eventAt) > us) break;
+    if (eventAt <= nextFrame) {
       clock_.runDueUntil(eventAt);
       continue;
     }
-    clock_.setNow(frameAt);
+    // Passes due before the next event (which runs before a pass at its own time) and by `us`.
+    int64_t limit = std::min(us, eventAt - 1);
+    if (frameAt(nextFrameIndex() + 1) <= limit && atRest()) {
+      auto last = static_cast<uint64_t>(static_cast<long double>(limit) * library_.frameRate / 1e6);
+      while (frameAt(last + 1) <= limit) ++last;
+      while (frameAt(last) > limit) --last;
+      frames_ = last;
+      clock_.setNow(frameAt(last));
+      continue;
+    }
+    clock_.setNow(nextFrame);
     framePass();
   }
   clock_.setNow(us);
+}
+
+bool Stage::atRest() {
+  if (!pending_.empty() || clock_.tweening()) return false;
+  buildOrder();
+  for (const Clip* c : order_)
+    if (c && ((c->playing_ && c->totalFrames() > 1) || c->hasEnterFrame())) return false;
+  return true;
+}
+
+int64_t Stage::nextDueUs() {
+  int64_t eventAt = clock_.nextEventUs();
+  return atRest() ? eventAt : std::min(eventAt, frameAt(nextFrameIndex()));
+}
+
+void Stage::buildOrder() {
+  if (orderShape_ == shape_) return;
+  for (Clip* c : order_)
+    if (c) c->orderSlot_ = -1;
+  order_.clear();
+  if (root_) {
+    std::vector<Clip*> stack{root_.get()};
+    while (!stack.empty()) {
+      Clip* c = stack.back();
+      stack.pop_back();
+      c->orderSlot_ = static_cast<int>(order_.size());
+      order_.push_back(c);
+      for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
+        stack.push_back(it->get());
+    }
+  }
+  orderShape_ = shape_;
+}
+
+void Stage::leaveOrder(Clip& clip) {
+  if (clip.orderSlot_ < 0) return;
+  order_[static_cast<size_t>(clip.orderSlot_)] = nullptr;
+  clip.orderSlot_ = -1;
 }
 
 void Stage::advance(double ms) {
@@ -81,27 +134,21 @@ void Stage::framePass() {
   // 1. scripts of frames bound while shown
   runPending();
 
-  // 2. playheads, parents before children, over the tree as it stood at the start
-  std::vector<std::weak_ptr<Clip>> order;
-  if (root_) {
-    std::vector<ClipPtr> stack{root_};
-    while (!stack.empty()) {
-      ClipPtr c = stack.back();
-      stack.pop_back();
-      order.push_back(c);
-      for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(*it);
-    }
-  }
-  for (auto& w : order)
-    if (auto c = w.lock()) c->advance();
+  // 2. playheads, parents before children, over the tree as it stood at the start: clips
+  // destroyed on the way leave the order, clips made on the way are not in it yet
+  buildOrder();
+  // Indexed, as a script may destroy clips (nulling their slots) while the pass goes on.
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (Clip* c = order_[i]; c && c->playing_) c->advance();
 
   // 3. tweens
   clock_.stepTweens();
 
   // 4. per-frame callbacks
   std::vector<ClipPtr> listeners;
-  for (auto& w : order)
-    if (auto c = w.lock(); c && c->alive() && c->hasEnterFrame()) listeners.push_back(c);
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (Clip* c = order_[i]; c && c->alive() && c->hasEnterFrame())
+      listeners.push_back(c->shared_from_this());
   for (auto& c : listeners) c->runEnterFrame();
 }
 
@@ -238,7 +285,13 @@ void Stage::fault(const std::string& message) {
 
 void Stage::showNotice(const std::string& line, const std::string& detail) {
   if (notice_.empty()) std::cerr << "warning: " << detail << "\n";
+  if (line != notice_) touch();
   notice_ = line;
+}
+
+void Stage::clearNotice() {
+  if (!notice_.empty()) touch();
+  notice_.clear();
 }
 
 }  // namespace escape

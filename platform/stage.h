@@ -7,6 +7,14 @@
 //   3. tweens are stepped and finished;
 //   4. per-frame callbacks (`Clip::onEnterFrame`).
 // Drawing is done by the front end after a pass. Frame passes happen every 1000 / frameRate ms.
+// A stage at rest (no script pending, no clip playing, no per-frame callback, no tween) lets
+// frame passes go by uncounted in work: they would change nothing, so time jumps to the next
+// timer or delay and only the pass count moves on. The order of step 2 is the tree's preorder,
+// kept from pass to pass and built again only after the tree changed shape.
+//
+// `generation()` counts the changes to what the stage shows (a frame entered, a clip placed,
+// shown or hidden, a text or glow set, clips added, removed or restacked, the notice): a front
+// end draws again only when it moved.
 //
 // Pointer input at stage coordinates (800 x 480, origin top-left): a press or release goes to
 // the topmost visible clip under the point that draws something there, or, when that clip does
@@ -63,6 +71,12 @@ class Stage {
   void framePass();
   int64_t frameIntervalUs() const;
   uint64_t framesPassed() const { return frames_; }
+  /// Whether a frame pass now would change nothing (see above).
+  bool atRest();
+  /// The time of the next timer, delay or frame pass that can change anything.
+  int64_t nextDueUs();
+  /// Grows whenever what the stage shows may have changed; equal values show the same picture.
+  uint64_t generation() const { return generation_; }
 
   // --- pointer ---
   void pointerDown(double x, double y);
@@ -93,12 +107,19 @@ class Stage {
   /// renderer shows over the top of the stage until it is cleared. `detail` goes to stderr when
   /// the notice first shows, so a trouble that lasts is reported once.
   void showNotice(const std::string& line, const std::string& detail);
-  void clearNotice() { notice_.clear(); }
+  void clearNotice();
   const std::string& notice() const { return notice_; }
 
  private:
   friend class Clip;  // a binding to the shown frame leaves its script pending here
   void addPending(const ClipPtr& clip);
+  void touch() { ++generation_; }
+  void reshape() { ++shape_, ++generation_; }
+  /// The frame-pass order of the tree as it stands now (when it changed shape since).
+  void buildOrder();
+  /// Takes a destroyed clip out of the order, so a pass under way skips it.
+  void leaveOrder(Clip& clip);
+  int64_t frameAt(uint64_t index) const;
   void runPending();
   Clip* deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const;
   /// Sends an event to `target` and then to each of its ancestors up to the root.
@@ -110,6 +131,10 @@ class Stage {
   ClipPtr root_;
   std::vector<std::weak_ptr<Clip>> pending_;
   uint64_t frames_ = 0;
+  uint64_t generation_ = 0;
+  uint64_t shape_ = 0;                // grows when clips are added, removed or restacked
+  uint64_t orderShape_ = UINT64_MAX;  // the shape `order_` was built for
+  std::vector<Clip*> order_;          // preorder of the tree; null where a clip was destroyed
   Point pointer_;
   std::weak_ptr<Clip> pressed_;
   KeyedList<PointerObserver> observers_;

@@ -19,10 +19,13 @@ SDL_Rect pixelsAround(float x0, float y0, float x1, float y1) {
 
 // Below this area (in pixels) an opaque rectangle is not worth testing others against.
 constexpr int kMinOccluderArea = 2000;
+// The largest opaque rectangles of a frame, which take strips off the fills beneath them.
+constexpr size_t kLargest = 16;
 
 }  // namespace
 
 void DrawList::begin(int outW, int outH) {
+  rowsCache_.endFrame();
   outW_ = outW, outH_ = outH;
   items_.clear();
   vertices_.clear();
@@ -49,7 +52,7 @@ void DrawList::fill(const RoundBox& outer, const RoundBox* inner, SDL_Color c) {
   SDL_Rect cut = cutRect(currentCut());
   Item it{Kind::Fill, currentCut(), {}};
   it.first = static_cast<int>(rects_.size());
-  Rows_append(outer, inner, cut.y, cut.y + cut.h, rects_);
+  rowsCache_.append(outer, inner, cut.y, cut.y + cut.h, rects_);
   it.count = static_cast<int>(rects_.size()) - it.first;
   if (it.count == 0) return;
   int x0 = rects_[it.first].x, x1 = x0 + rects_[it.first].w;
@@ -132,33 +135,42 @@ void DrawList::subtract(size_t first, const SDL_Rect& o) {
 
 void DrawList::addOccluder(const SDL_Rect& o) {
   if (o.w * o.h < kMinOccluderArea) return;
-  occluders_.insert(
-      std::upper_bound(occluders_.begin(), occluders_.end(), o,
-                       [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h > b.w * b.h; }),
-      o);
+  cover_.add(o);
+  auto larger = [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h > b.w * b.h; };
+  if (largest_.size() == kLargest && !larger(o, largest_.back())) return;
+  largest_.insert(std::upper_bound(largest_.begin(), largest_.end(), o, larger), o);
+  if (largest_.size() > kLargest) largest_.pop_back();
 }
 
-// Only the larger opaque rectangles are tested against, the largest first.
+bool DrawList::hidden(const SDL_Rect& r) const {
+  return cover_.hides(r) || std::any_of(largest_.begin(), largest_.end(),
+                                        [&](const SDL_Rect& o) { return contains(o, r); });
+}
+
+// Each piece is tested against the cover grid and the few largest opaque rectangles, so a
+// frame costs in proportion to what it draws, however many shapes lie over each other.
 void DrawList::cull() {
-  occluders_.clear();
+  cover_.reset(outW_, outH_);
+  largest_.clear();
   pieces_.clear();
   for (size_t i = items_.size(); i-- > 0;) {
     Item& it = items_[i];
     SDL_Rect cut = cutRect(it.cut), seen;
-    it.skip = !SDL_IntersectRect(&it.box, &cut, &seen) ||
-              std::any_of(occluders_.begin(), occluders_.end(),
-                          [&](const SDL_Rect& o) { return contains(o, seen); });
+    it.skip = !SDL_IntersectRect(&it.box, &cut, &seen) || hidden(seen);
     if (it.skip || it.kind != Kind::Fill) continue;
     it.firstPiece = static_cast<int>(pieces_.size());
     for (int r = it.first; r < it.first + it.count; ++r) {
       size_t from = pieces_.size();
       SDL_Rect p;
-      if (!SDL_IntersectRect(&rects_[r], &cut, &p)) continue;
+      if (!SDL_IntersectRect(&rects_[r], &cut, &p) || hidden(p)) continue;
       pieces_.push_back(p);
-      for (const SDL_Rect& o : occluders_) {
+      for (const SDL_Rect& o : largest_) {
         if (pieces_.size() == from) break;
         subtract(from, o);
       }
+      pieces_.erase(std::remove_if(pieces_.begin() + static_cast<long>(from), pieces_.end(),
+                                   [&](const SDL_Rect& q) { return cover_.hides(q); }),
+                    pieces_.end());
     }
     it.pieces = static_cast<int>(pieces_.size()) - it.firstPiece;
     it.skip = it.pieces == 0;

@@ -1,6 +1,7 @@
 // One frame's drawing in output pixels, in painting order: rectangle fills (each a set of
 // pixel rectangles), untextured triangles and text pictures, each cut to the clip box in force
-// when it was added. `cull` drops what later opaque rectangles hide, wholly or in strips; `send`
+// when it was added. `cull` drops what later opaque rectangles hide, wholly or in strips (asking
+// a coarse cover of them and the largest few, so its cost follows what is drawn); `send`
 // gives the rest to SDL, untextured triangles in as few calls as possible. Its buffers are kept
 // from frame to frame, so a steady screen allocates nothing.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/render/cover.h"
 #include "platform/render/rows.h"
 
 namespace escape {
@@ -58,16 +60,19 @@ class DrawList {
   SDL_Rect cutRect(int cut) const { return cut < 0 ? SDL_Rect{0, 0, outW_, outH_} : cuts_[cut]; }
   void subtract(size_t first, const SDL_Rect& o);
   void addOccluder(const SDL_Rect& o);
+  bool hidden(const SDL_Rect& r) const;
   bool fillStraight(const Item& it, SDL_Renderer* sdl, SDL_Surface* target);
 
   int outW_ = 0, outH_ = 0;
+  RowsCache rowsCache_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_, emit_;
   std::vector<SDL_Rect> rects_, pieces_, split_;
   std::vector<SDL_Rect> cuts_;  // every clip box of the frame, already cut to its outer ones
   std::vector<int> cutStack_;
-  std::vector<SDL_Rect> occluders_;  // largest first
+  Cover cover_;                    // every larger opaque piece so far (from the top)
+  std::vector<SDL_Rect> largest_;  // the largest of them, largest first
 };
 
 }  // namespace escape

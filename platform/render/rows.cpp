@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace escape {
 
@@ -95,6 +96,51 @@ void Rows_append(const RoundBox& outer, const RoundBox* inner, int rowFrom, int 
     y = std::max(next, y + 1);
   }
   flush(last);
+}
+
+bool RowsCache::Key::operator==(const Key& o) const {
+  // Bitwise, as the hash is: equal numbers spelt alike are one key.
+  return std::memcmp(v, o.v, sizeof v) == 0 && hasInner == o.hasInner && rowFrom == o.rowFrom &&
+         rowTo == o.rowTo;
+}
+
+size_t RowsCache::Hash::operator()(const Key& k) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+  for (double d : k.v) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    mix(bits);
+  }
+  mix(static_cast<uint64_t>(k.hasInner));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(k.rowFrom)) << 32 |
+      static_cast<uint32_t>(k.rowTo));
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void RowsCache::append(const RoundBox& outer, const RoundBox* inner, int rowFrom, int rowTo,
+                       std::vector<SDL_Rect>& out) {
+  Key k{{outer.x0, outer.y0, outer.x1, outer.y1, outer.rx, outer.ry},
+        inner != nullptr,
+        rowFrom,
+        rowTo};
+  if (inner) {
+    const double in[6] = {inner->x0, inner->y0, inner->x1, inner->y1, inner->rx, inner->ry};
+    std::copy(in, in + 6, k.v + 6);
+  }
+  auto [it, fresh] = rows_.try_emplace(k);
+  Entry& e = it->second;
+  if (fresh) Rows_append(outer, inner, rowFrom, rowTo, e.rects);
+  if (e.used != frame_) ++usedThisFrame_;
+  e.used = frame_;
+  out.insert(out.end(), e.rects.begin(), e.rects.end());
+}
+
+void RowsCache::endFrame() {
+  if (rows_.size() > 2 * usedThisFrame_ + 256)
+    std::erase_if(rows_, [&](const auto& kv) { return kv.second.used != frame_; });
+  ++frame_;
+  usedThisFrame_ = 0;
 }
 
 }  // namespace escape

@@ -1,10 +1,15 @@
-// Loading content from several directories: a later directory's symbols replace earlier ones.
+// Loading content from several directories: a later directory's symbols replace earlier ones;
+// and the window's loading in two steps, the shell first and the rooms after.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/app.h"
+#include "app/staged_content.h"
 #include "platform/temp_dir.h"
+#include "settings.h"
 
 namespace escape {
 namespace {
@@ -63,6 +68,74 @@ TEST_F(LoadContent, test_invalid_input_names_the_directory_file_or_symbol) {
 
   write(dir / "rootless/a.json", R"({"symbols": {"S": {}}})");
   EXPECT_NE(error({dir / "rootless"}).find("no file names the 'root' symbol"), std::string::npos);
+}
+
+// The shell's files first; a room's file joins when it has been read, or when the game looks up
+// one of its symbols before then.
+TEST_F(LoadContent, test_staged_content_reads_the_rooms_after_the_shell) {
+  write(dir / "staged/shell.json",
+        R"({"root": "R", "symbols": {"R": {"children": [{"name": "h", "symbol": "Room1"}]}}})");
+  write(dir / "staged/level1.json", R"({"symbols": {"Room1": {"frames": 3}}})");
+  {
+    StagedContent c(dir / "staged");
+    EXPECT_EQ(c.library().symbols.count("Room1"), 0u);
+    c.startRooms();
+    EXPECT_EQ(c.library().at("Room1").frames, 3);  // the lookup waits for the room
+    EXPECT_TRUE(c.poll());
+  }
+  {
+    StagedContent c(dir / "staged");
+    c.startRooms();
+    for (int i = 0; i < 1000 && !c.poll(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(c.library().symbols.count("Room1"));  // joined between frames
+  }
+  StagedContent(dir / "staged").startRooms();  // ended while reading: it stops and joins
+}
+
+TEST_F(LoadContent, test_staged_content_checks_each_part_as_the_whole_is_checked) {
+  auto staged = [&](const std::string& shell, const std::string& room) -> std::string {
+    write(dir / "parts/shell.json", shell);
+    write(dir / "parts/level2.json", room);
+    try {
+      StagedContent c(dir / "parts");
+      c.finish();
+    } catch (const ContentError& e) {
+      return e.what();
+    }
+    return "accepted";
+  };
+  const std::string shell =
+      R"({"root": "R", "symbols": {"R": {"children": [{"name": "h", "symbol": "Room2"}]}}})";
+  EXPECT_EQ(staged(shell, R"({"symbols": {"Room2": {}}})"), "accepted");
+  EXPECT_NE(staged(shell, R"({"symbols": {"Other": {}}})").find("names unknown symbol 'Room2'"),
+            std::string::npos);
+  EXPECT_NE(staged(shell, R"({"symbols": {"R": {}, "Room2": {}}})").find("also defined in"),
+            std::string::npos);
+  EXPECT_NE(staged(shell, "{").find("level2.json: not valid JSON"), std::string::npos);
+  EXPECT_NE(
+      staged(R"({"root": "R", "symbols": {"R": {"children": [{"name": "me", "symbol": "R"}]}}})",
+             R"({"symbols": {}})")
+          .find("contains its own ancestor"),
+      std::string::npos);
+}
+
+// The game's own assets: the two steps give the library App_loadContent gives.
+TEST(StagedContent, test_the_assets_staged_are_the_assets_loaded_at_once) {
+  StagedContent staged(settings::kAssetsDir);
+  EXPECT_FALSE(staged.library().symbols.empty());
+  staged.finish();
+  std::unique_ptr<Library> whole = App_loadContent({});
+  ASSERT_EQ(staged.library().symbols.size(), whole->symbols.size());
+  for (const auto& [name, s] : whole->symbols) {
+    const Symbol* t = staged.library().find(name);
+    ASSERT_TRUE(t) << name;
+    EXPECT_EQ(t->file, s.file);
+    EXPECT_EQ(t->children.size(), s.children.size()) << name;
+  }
+  EXPECT_EQ(staged.library().sounds.size(), whole->sounds.size());
+  EXPECT_EQ(staged.library().root, whole->root);
+  EXPECT_EQ(staged.library().fontPath, whole->fontPath);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <random>
+#include <vector>
 
+#include "platform/render/cover.h"
 #include "platform/render/render.h"
 #include "platform/render/rows.h"
 #include "platform/render/tessellate.h"
@@ -209,6 +213,33 @@ TEST_P(Canvas, test_a_notice_shows_as_a_readable_line_across_the_top) {
   EXPECT_EQ(inked(0, 0, 800, 26), 0);
 }
 
+// A renderer keeps rows and cover from frame to frame: after changes, the next frame must be
+// what a renderer that never drew before draws of the same stage, pixel for pixel.
+TEST_P(Canvas, test_a_redrawn_stage_equals_a_fresh_drawing) {
+  auto pixels = [&] {
+    const auto* p = static_cast<const uint32_t*>(surface->pixels);
+    return std::vector<uint32_t>(p, p + surface->h * surface->pitch / 4);
+  };
+  draw();
+  const std::vector<std::function<void()>> changes = {
+      [&] { root->child("box")->setPosition(0, 0); },
+      [&] { root->child("half")->setPosition(90, 90); },   // over the moved box, translucent
+      [&] { root->child("win")->setPosition(640, 180); },  // its cut over `lit`
+      [&] { root->child("lit")->setGlow(Glow{}); },
+      [&] { root->stopAt(2); },  // a shape of frame 2 only
+      [&] { root->child("turned")->setRotation(45); },
+      [&] { root->child("box")->setPosition(100, 100); },  // back where it stood first
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    draw();
+    std::vector<uint32_t> kept = pixels();
+    release();
+    draw();
+    EXPECT_EQ(kept, pixels()) << "after change " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fills, Canvas, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "straight" : "through_sdl"; });
 
@@ -254,6 +285,52 @@ TEST(Rows, test_rows_cover_the_shape_once) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front().y, 30);
   EXPECT_EQ(rows.back().y + rows.back().h, 60);
+}
+
+// What the cover says is hidden must lie under the rectangles added, pixel for pixel; and a box
+// inside one large rectangle, or across cells that larger ones fill, is hidden.
+TEST(Cover, test_cover_hides_only_what_opaque_rectangles_cover) {
+  Cover cover;
+  cover.reset(800, 480);
+  EXPECT_FALSE(cover.hides({10, 10, 5, 5}));
+  cover.add({100, 100, 300, 200});
+  cover.add({400, 100, 100, 200});  // beside it: together 100..500
+  struct Case {
+    SDL_Rect r;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {{150, 150, 50, 50}, true},   // inside the first
+      {{380, 120, 60, 100}, true},  // across both, in cells each fills
+      {{99, 150, 10, 10}, false},   // one column out
+      {{450, 250, 20, 51}, false},  // one row out
+      {{600, 100, 10, 10}, false},  // elsewhere
+      {{790, 470, 20, 20}, false},  // past the output
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cover.hides(c.r), c.hidden) << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h;
+
+  // Many rectangles at random, more than a cell keeps: never a box hidden that shows a pixel.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pos(-20, 820), size(1, 300);
+  cover.reset(800, 480);
+  std::vector<uint8_t> painted(800 * 480, 0);
+  for (int i = 0; i < 300; ++i) {
+    SDL_Rect r{pos(rng), pos(rng) * 480 / 800, size(rng), size(rng)};
+    cover.add(r);
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, 480); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, 800); ++x) painted[y * 800 + x] = 1;
+  }
+  int hiddenBoxes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    SDL_Rect q{pos(rng), pos(rng) * 480 / 800, size(rng) / 4 + 1, size(rng) / 4 + 1};
+    if (!cover.hides(q)) continue;
+    ++hiddenBoxes;
+    for (int y = q.y; y < q.y + q.h; ++y)
+      for (int x = q.x; x < q.x + q.w; ++x)
+        ASSERT_TRUE(painted[y * 800 + x]) << "pixel " << x << "," << y << " shows";
+  }
+  EXPECT_GT(hiddenBoxes, 100);  // the test saw hidden boxes at all
 }
 
 TEST(Tessellate, test_polygon_triangles_cover_its_area_once) {

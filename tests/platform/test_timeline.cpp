@@ -1,6 +1,8 @@
 // The timeline rules the shell, the engine and the levels rely on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,125 @@ TEST_F(Timeline, test_destroyed_clip_runs_no_more_scripts) {
   kid->stopAt(2);
   stage->framePass();
   EXPECT_EQ(runs, 0);
+}
+
+// The order of a pass is kept from pass to pass: it must follow restacking done between passes,
+// skip clips destroyed during the pass by an earlier clip's script, and leave clips made during
+// the pass for the next one.
+TEST_F(Timeline, test_pass_order_follows_restacking_and_destruction_on_the_way) {
+  root->stopAt(2);
+  ClipPtr front = stage->instantiate("Player"), under = stage->instantiate("Player");
+  ClipProbe::addChild(*root, front);
+  ClipProbe::addChild(*root->child("kid"), under);  // goes with kid when root leaves 2..3
+  record(front, {1, 2, 3}, "front");
+  record(under, {1, 2, 3}, "under");
+  // The bindings to the shown frame 1 run first, in binding order; then the playheads, where
+  // kid (and `under`) stand below `front`.
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"front1", "under1", "under2", "front2"}));
+  log.clear();
+  root->setChildIndex(*front, 0);
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"front3", "under3"}));
+  log.clear();
+  ClipPtr late;
+  front->setFrameScript(1, [&] {
+    log.push_back("front1");
+    root->stopAt(4);  // kid and `under` go
+    late = stage->instantiate("Player");
+    record(late, {1, 2, 3}, "late");
+    ClipProbe::addChild(*root, late);
+  });
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"front1"}));
+  EXPECT_FALSE(under->alive());
+  log.clear();
+  stage->framePass();  // the clip made on the way plays from this pass on
+  EXPECT_EQ(log, (std::vector<std::string>{"late1", "front2", "late2"}));
+}
+
+// A stage at rest lets frame passes go by without running them; what follows must be what
+// running every one of them gives. The same story is played on a stage kept busy by a per-frame
+// callback, which never rests.
+TEST_F(Timeline, test_passes_skipped_at_rest_change_nothing) {
+  auto story = [&](Stage& s, bool busy) {
+    std::vector<std::string> seen;
+    ClipPtr top = s.createRoot();
+    Clip* r = top.get();  // scripts on the clip hold no share of it
+    if (busy) r->onEnterFrame("busy", [] {});
+    auto note = [&seen, &s, r](const std::string& what) {
+      seen.push_back(what + "@" + std::to_string(s.clock().nowUs()) + "#" +
+                     std::to_string(s.framesPassed()) + "f" + std::to_string(r->currentFrame()));
+    };
+    for (int f = 1; f <= 5; ++f) r->setFrameScript(f, [note, f] { note("a" + std::to_string(f)); });
+    r->setFrameScript(4, [note, r] {
+      note("a4 stops");
+      r->stop();
+    });
+    s.clock().delay(1234, [note, r] {
+      note("play");
+      r->playFrom(2);
+    });
+    s.clock().delay(2000, [note, r] {
+      note("bind shown frame");
+      r->setFrameScript(r->currentFrame(), [note] { note("pending"); });
+    });
+    TimerId t = s.clock().startTimer(700, [note] { note("tick"); });
+    s.clock().delay(3050, [&s, t, note, top] {
+      s.clock().stopTimer(t);
+      note("tween");
+      s.clock().tween(top, TweenProp::X, 100, 250, Ease::Default, [note] { note("tweened"); });
+    });
+    s.advance(1000);
+    s.advance(5000);
+    note("end");
+    return seen;
+  };
+  Stage resting(lib), busy(lib);
+  std::vector<std::string> rested = story(resting, false);
+  EXPECT_EQ(rested, story(busy, true));
+  EXPECT_EQ(resting.framesPassed(), 60u);
+  EXPECT_TRUE(resting.atRest());
+  EXPECT_FALSE(busy.atRest());
+  EXPECT_EQ(resting.nextDueUs(), INT64_MAX);  // nothing is scheduled: nothing to wake for
+}
+
+// Every change of what the stage shows moves its generation; what changes nothing leaves it.
+TEST_F(Timeline, test_generation_moves_with_what_the_stage_shows) {
+  root->stopAt(2);
+  ClipPtr kid = root->child("kid");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"moved", [&] { kid->setX(kid->x() + 1); }, true},
+      {"moved to where it stands", [&] { kid->setPosition(kid->x(), kid->y()); }, false},
+      {"turned", [&] { kid->setRotation(30); }, true},
+      {"turned a full turn more", [&] { kid->setRotation(390); }, false},
+      {"hidden", [&] { kid->setVisible(false); }, true},
+      {"hidden again", [&] { kid->setVisible(false); }, false},
+      {"glowing", [&] { kid->setGlow(Glow{}); }, true},
+      {"glowing alike", [&] { kid->setGlow(Glow{}); }, false},
+      {"text written", [&] { kid->setText("hello"); }, true},
+      {"same text", [&] { kid->setText("hello"); }, false},
+      {"frame entered", [&] { kid->stopAt(3); }, true},
+      {"go-to the shown frame", [&] { kid->stopAt(3); }, false},
+      {"restacked", [&] { root->setChildIndex(*kid, 1); }, true},
+      {"children made and destroyed", [&] { root->stopAt(4); }, true},
+      {"a value stored", [&] { root->setValue("num", 3); }, false},
+      {"input switched", [&] { root->setPointerEnabled(false); }, false},
+      {"a pass at rest", [&] { stage->framePass(); }, false},
+      {"notice shown", [&] { stage->showNotice("line", "detail"); }, true},
+      {"notice cleared", [&] { stage->clearNotice(); }, true},
+      {"no notice cleared", [&] { stage->clearNotice(); }, false},
+  };
+  for (const Case& c : cases) {
+    uint64_t before = stage->generation();
+    c.change();
+    EXPECT_EQ(stage->generation() != before, c.shows) << c.what;
+  }
 }
 
 TEST_F(Timeline, test_labels_current_and_nearest_before) {

@@ -99,7 +99,7 @@ TEST(WebStore, RefusedSaveShowsTheGamesNoticeUntilASaveSucceeds) {
   WebStores stores(storage.backend());
   Library lib;
   Stage stage(lib);
-  SavedGame game(stores.open("battle1"), stage, "battle1");
+  SavedGame game(stores, stage, "battle1");
   game.write(kRecord);
   storage.refusing = true;
   game.write({{"LEVEL", 2}});
