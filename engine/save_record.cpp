@@ -92,6 +92,25 @@ void checkPlayOrder(const LevelState& s, const RecordShape& shape) {
       throw Damaged{"\"COMPLETE_ARR\" has spot " + std::to_string(n) +
                     " complete without what completes it"};
   }
+  // A use needs its item in the panel (the state tables set a use's flag again only on the run
+  // its drop starts), and an item is taken out of a close-up only while the close-up is open,
+  // which needs the item that opens it: so both were taken.
+  std::map<int, std::vector<int>> usersOfHit;
+  for (size_t i = 1; i < shape.uses.size(); ++i) {
+    for (int h : shape.uses[i].hits) usersOfHit[h].push_back(static_cast<int>(i));
+    for (int item : shape.uses[i].holds)
+      if (flagSet(s, {FlagRef::Kind::Taken, item}) && !s.OBJECTTAKE_ARR[i])
+        throw Damaged{"item " + std::to_string(item) + " was taken out of the close-up of item " +
+                      std::to_string(i) + ", which was never taken"};
+  }
+  for (const auto& [h, users] : usersOfHit) {
+    if (!flagSet(s, {FlagRef::Kind::Hit, h})) continue;
+    bool taken = false;
+    for (int item : users) taken = taken || s.OBJECTTAKE_ARR[item] == 1;
+    if (!taken)
+      throw Damaged{"hit flag " + std::to_string(h) + " is set, but item " +
+                    std::to_string(users.front()) + ", whose use sets it, was never taken"};
+  }
   // An item with uses leaves the panel by one of them, or, holding things, once all are taken
   // out; only the state tables use up an item without uses.
   std::set<int> held(s.GME_ARRAY.begin(), s.GME_ARRAY.end());

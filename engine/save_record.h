@@ -6,7 +6,8 @@
 // the fields play never changes at their values), and the values agreeing with each other and
 // with the level's tables (no item held twice or held but never taken, no open zoom spot outside
 // the saved scene, no spot complete without what completes it, no item with uses gone from the
-// panel without one). Anything else is damage or the work
+// panel without one, no use's hit flag set and no item taken out of a close-up without the item
+// that does it taken). Anything else is damage or the work
 // of another program: the reader says what is wrong so the caller can warn once, and it counts as
 // none.
 #pragma once

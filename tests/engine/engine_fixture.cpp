@@ -1,5 +1,6 @@
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/level_tables.h"
@@ -128,6 +129,18 @@ void EngineTest::continueIn(int frame, const std::vector<int>& flags, const std:
         s.HIT_ID_ARR[1] = 1;
         for (int f : flags) s.HIT_ID_ARR[f] = 1;
         for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
+        // A flag that a use sets says its item was used, and an item taken out of a close-up
+        // says the item that opens it was taken: both are, and gone unless in `items`.
+        auto among = [](const std::vector<int>& v, int x) {
+          return std::find(v.begin(), v.end(), x) != v.end();
+        };
+        const std::vector<ItemUses> uses = SaveRecord_shape(engine_->tables()).uses;
+        for (size_t i = 1; i < uses.size(); ++i) {
+          for (int h : uses[i].hits)
+            if (among(flags, h)) s.OBJECTTAKE_ARR[i] = 1;
+          for (int held : uses[i].holds)
+            if (among(items, held)) s.OBJECTTAKE_ARR[i] = 1;
+        }
         s.GME_ARRAY = items;
       },
       file);

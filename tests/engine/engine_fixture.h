@@ -65,7 +65,7 @@ class EngineTest : public ::testing::Test {
   void continueWith(const std::function<void(LevelState&)>& edit,
                     const Json& file = TestLevel_file());
   /// Continues on level-clip `frame` after the intro (hit flag 1), with `flags` set and `items`
-  /// taken and in the panel, newest first.
+  /// taken and in the panel, newest first; the item of each use that `flags` holds is taken.
   void continueIn(int frame, const std::vector<int>& flags = {}, const std::vector<int>& items = {},
                   const Json& file = TestLevel_file());
   /// The record a save of the current controller would write.

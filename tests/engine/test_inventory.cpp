@@ -14,6 +14,7 @@ class Inventory : public EngineTest {
       s.GME_FRAME = 3;
       s.HIT_ID_ARR[1] = 1;
       s.HIT_ID_ARR[9] = 1;
+      s.OBJECTTAKE_ARR[2] = 1;  // the coin that paid it
       for (int i : items) s.OBJECTTAKE_ARR[i] = 1;
       s.GME_ARRAY = items;
     });

@@ -120,6 +120,7 @@ TEST_F(Lifecycle, AGameSavedAfterItsEscapeBeganEndsOnTheFinalPage) {
   continueWith([](LevelState& s) {
     s.HIT_ID_ARR[1] = 1;
     s.HIT_ID_ARR[21] = 1;
+    s.OBJECTTAKE_ARR[9] = 1;  // used on the hatch
     s.HIT_ID_ARR[22] = 1;
     s.HIT_ID_ARR[23] = 1;
     s.Score = 350;
@@ -135,7 +136,8 @@ TEST_F(Lifecycle, TheEscapeLocksHidesTheWayBackAndFlagsTheLevelComplete) {
   continueWith([](LevelState& s) {
     s.HIT_ID_ARR[1] = 1;
     s.HIT_ID_ARR[21] = 1;
-    s.HIT_ID_ARR[22] = 1;  // the hatch has closed itself: the door plays
+    s.OBJECTTAKE_ARR[9] = 1;  // used on the hatch
+    s.HIT_ID_ARR[22] = 1;     // the hatch has closed itself: the door plays
     s.GME_BTNARR[2][1] = 1;
   });
   frames(3);
@@ -154,6 +156,7 @@ TEST_F(Lifecycle, FromTheEscapeToTheFinalPageInputStaysLockedAndNoArrowShows) {
   continueWith([](LevelState& s) {
     s.HIT_ID_ARR[1] = 1;
     s.HIT_ID_ARR[21] = 1;
+    s.OBJECTTAKE_ARR[9] = 1;  // used on the hatch
     s.GME_BTNARR[2][1] = 1;
     s.GME_TOPCOUNT = 4;
     s.GME_ID = 3;

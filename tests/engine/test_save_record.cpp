@@ -137,6 +137,7 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
        }},
       {"a spot complete with half its criteria",
        [](auto& r) {
+         r["OBJECTTAKE_ARR"][1][1] = 1;  // item 1, whose use sets hit 3
          r["HIT_ID_ARR"][3] = 1;
          r["COMPLETE_ARR"][2] = 1;  // spot 2 completes on hits 3 and 16
        }},
@@ -147,6 +148,17 @@ TEST_F(SaveRecord, ADamagedRecordIsNoRecord) {
          r["GME_ARRAY"] = Json::array();
        }},
       {"an item gone without its use", [](auto& r) { r["OBJECTTAKE_ARR"][3][1] = 1; }},
+      {"a use's flag set, its item never taken", [](auto& r) { r["HIT_ID_ARR"][9] = 1; }},
+      {"a tool's second flag set, the tool never taken", [](auto& r) { r["HIT_ID_ARR"][11] = 1; }},
+      {"every hit flag set",
+       [](auto& r) {
+         for (size_t h = 1; h < r["HIT_ID_ARR"].size(); ++h) r["HIT_ID_ARR"][h] = 1;
+       }},
+      {"an item taken out of a close-up whose item was never taken",
+       [](auto& r) {
+         r["OBJECTTAKE_ARR"][5][1] = 1;  // the content of item 4's close-up
+         r["GME_ARRAY"] = {5};
+       }},
   };
   std::map<std::string, Json> good = recordOf([](LevelState&) {});
   for (const Damage& d : damages) {
@@ -171,12 +183,22 @@ TEST_F(SaveRecord, TheEdgesOfEachRangeAreRecordsPlayCanWrite) {
            [](LevelState& s) { s.Score = kScoreMax; }, [](LevelState& s) { s.TIMECNT = 1; },
            [](LevelState& s) { s.TIMECNT = 480; },
            [](LevelState& s) {
+             s.OBJECTTAKE_ARR[1] = 1;  // used: its use sets hit 3
              s.HIT_ID_ARR[3] = s.HIT_ID_ARR[16] = 1;
              s.COMPLETE_ARR[2] = 1;  // spot 2 completes on hits 3 and 16
            },
            [](LevelState& s) {
              s.OBJECTTAKE_ARR[3] = 1;  // the lens, gone by its use on close-up 1
              s.HIT_ID_ARR[7] = 1;
+           },
+           [](LevelState& s) {
+             s.OBJECTTAKE_ARR[6] = 1;  // a tool of two targets, used on one, stays held
+             s.GME_ARRAY = {6};
+             s.HIT_ID_ARR[10] = 1;
+           },
+           [](LevelState& s) {
+             s.OBJECTTAKE_ARR[4] = s.OBJECTTAKE_ARR[5] = 1;  // the pouch emptied of the note
+             s.GME_ARRAY = {5};
            }}) {
     MemoryStore m;
     m.data = recordOf(edit);

@@ -119,5 +119,47 @@ TEST(StoreInPlay, EveryRecordTheWalkthroughsWouldSaveIsAccepted) {
   }
 }
 
+// Room 1's record with every hit flag set says each item was used, though none was taken: no play
+// writes it. It counts as none, with a warning, and the room starts as a new game: continued, it
+// would run the room's scripts on uses that never happened (they reach the escape at once).
+TEST(StoreInPlay, ARecordWithEveryHitFlagSetStartsTheRoomAsANewGame) {
+  TempDir top;
+  const fs::path dir = DataDir(top.path());
+  {
+    run::Session session(Content(), {}, dir.string());
+    ASSERT_EQ(Play(session, kPlayAndSave), "");
+  }
+  {
+    SqliteStores stores(dir.string());
+    LocalStore& store = stores.open("battle1");
+    Record record = store.all();
+    Json& hits = record.at("HIT_ID_ARR");
+    ASSERT_GT(hits.size(), 1u);
+    for (size_t h = 1; h < hits.size(); ++h) hits[h] = 1;
+    store.writeRecord(record);
+  }
+  run::Session session(Content(), {}, dir.string());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Play(session, R"(until label root == "a2"
+click play_btn
+click next_btns
+click L1
+until frame Loadpan_mc == 1 within 5000
+click level.LOADBTN
+expect label level == "PLAYPAGE"
+expect frame level.LOADBTN == 1
+click level.Play_level
+wait 2000
+expect label level == "a1"
+expect level.HIT_ID_ARR[2] == 0
+expect level.Score > 0
+)"),
+            "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("store battle1: the saved game cannot be used and counts as none: hit flag"),
+            std::string::npos)
+      << err;
+}
+
 }  // namespace
 }  // namespace escape::test
