@@ -10,8 +10,11 @@ namespace {
 // Every subcommand, in the order of the usage text. A new one is one line here and its
 // declaration in command.h.
 const escape::Command* const kCommands[] = {
-    &escape::Run_command,    &escape::Check_command, &escape::Play_command,
-    &escape::Monkey_command, &escape::Solve_command,
+    &escape::Run_command,
+    &escape::Check_command,
+    &escape::Play_command,
+    &escape::Monkey_command,
+    &escape::Solve_command,
 };
 
 }  // namespace
