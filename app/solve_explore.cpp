@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/temp_dir.h"
@@ -16,6 +17,12 @@ namespace {
 
 // The cuts tried before a pending event; those that tap need input open then.
 constexpr Cut kCuts[] = {Cut::Close, Cut::CloseRelaunch, Cut::HomeYes, Cut::Relaunch};
+
+// A state to expand, with the place of the action that led to it.
+struct Task {
+  Record state;
+  std::optional<Place> hint;
+};
 
 // What one state's actions lead to: each action with the record it ends in (null: the final
 // page), and the spots whose view opened.
@@ -38,14 +45,19 @@ Json outcome(Driver& d) {
 //  - Otherwise the places are tried in a fixed order, and the first place where something moves
 //    the room on gives the state's ways on: everything there, with its cuts; elsewhere only the
 //    drops of the items that those ways use up or drop, since using an item here or there is
-//    the choice that can close a way.
+//    the choice that can close a way. Leaving with Home or a relaunch and continuing is tried
+//    at that place too.
 class Expander {
  public:
-  Expander(Driver& d, const Record& s) : d_(d), s_(s), key_(Record_key(s)) {}
+  /// `hint`: the place of the action that led here, tried first (what moves the room on next
+  /// is most often where it last moved).
+  Expander(Driver& d, const Task& t) : d_(d), s_(t.state), key_(Record_key(t.state)) {
+    if (t.hint) places_.push_back(*t.hint);
+  }
 
   Expansion run() {
     d_.restore(s_);
-    for (int k = 1; k <= d_.room().tables.sceneCount(); ++k) places_.push_back(Place{k, 0, 0, {}});
+    for (int k = 1; k <= d_.room().tables.sceneCount(); ++k) addPlace(Place{k, 0, 0, {}});
     for (current_ = 0; current_ < places_.size() && !taken_; ++current_) {
       if (chosen_ >= 0 && items_.empty()) break;
       visit(places_[current_]);
@@ -97,6 +109,9 @@ class Expander {
   // the drops of its items.
   bool wanted(const Action& a) const {
     if (taken_) return false;
+    // Leaving and continuing is tried where the room moves on, with the view that holds it.
+    if (a.kind == Action::Kind::HomeContinue || a.kind == Action::Kind::RelaunchContinue)
+      return chosen_ == static_cast<int>(current_);
     if (chosen_ < 0 || chosen_ == static_cast<int>(current_)) return true;
     return a.kind == Action::Kind::Drop && items_.count(a.item);
   }
@@ -144,10 +159,10 @@ class Expander {
     ++out_.tried;
     std::vector<Pending> pending;
     Action_do(d_, a, &pending);
+    bool sameLook = Place_look(d_, p) == look;
     if (!same()) {
       moved(a);
-    } else if (a.kind == Action::Kind::Tap && p.spot && p.taps.size() < 2 &&
-               Place_look(d_, p) != look) {
+    } else if (a.kind == Action::Kind::Tap && p.spot && p.taps.size() < 2 && !sameLook) {
       // A tap that changes only the view (a lid, a sub-view) leads to a place of its own.
       Place inner = p;
       inner.taps.push_back(a.path);
@@ -205,11 +220,11 @@ Expansion expansionFrom(const Json& j) {
 
 // The expansions of `batch`, by `jobs` forked workers (each with an app of its own), in order.
 std::vector<Expansion> expandAll(const Library& library, const run::RunOptions& run,
-                                 const Room& room, const std::vector<Record>& batch, int jobs,
+                                 const Room& room, const std::vector<Task>& batch, int jobs,
                                  Driver& local) {
   std::vector<Expansion> out;
   if (jobs <= 1 || batch.size() < 2) {
-    for (const Record& s : batch) out.push_back(Expander(local, s).run());
+    for (const Task& t : batch) out.push_back(Expander(local, t).run());
     return out;
   }
   TempDir dir;
@@ -275,13 +290,14 @@ Graph Explore(const Library& library, const run::RunOptions& run, const Room& ro
   local.settle();
   std::vector<int> frontier;
   g.start = add(outcome(local), frontier);
+  std::vector<std::optional<Place>> hints(g.states.size());
   while (!frontier.empty()) {
     if (options.maxStates && static_cast<long>(g.states.size()) > options.maxStates) {
       g.complete = false;
       break;
     }
-    std::vector<Record> batch;
-    for (int s : frontier) batch.push_back(g.states[s]);
+    std::vector<Task> batch;
+    for (int s : frontier) batch.push_back({g.states[s], hints[s]});
     std::vector<Expansion> done = expandAll(library, run, room, batch, options.jobs, local);
     std::vector<int> next;
     for (size_t i = 0; i < done.size(); ++i) {
@@ -292,6 +308,8 @@ Graph Explore(const Library& library, const run::RunOptions& run, const Room& ro
       for (auto& [a, to] : done[i].results) {
         int t = add(to, next);
         if (t != frontier[i]) g.edges.push_back({frontier[i], a, t});
+        if (t >= static_cast<int>(hints.size())) hints.resize(t + 1);
+        if (!hints[t]) hints[t] = a.place;
       }
     }
     frontier = std::move(next);
