@@ -101,23 +101,22 @@ void Driver::rest(std::vector<Pending>* pending) {
   if (session_->exited()) return;
   Stage& stage = session_->app().stage();
   int64_t start = stage.clock().nowUs(), limit = start + static_cast<int64_t>(kRestLimitMs * 1000);
-  struct Frame {
-    int64_t at;
-    bool open;
-    std::string key;  // of the record then
-  };
-  std::vector<Frame> frames;
+  std::vector<std::pair<int64_t, bool>> open;         // each frame: whether input was open
+  std::vector<std::pair<int64_t, std::string>> keys;  // the record before each pending event
   int still = 0;  // frames in a row at rest: a script bound on one runs on the next
   while (still < 2 && stage.clock().nowUs() < limit && !session_->exited()) {
     int64_t next = stage.clock().nextPendingUs();
     bool locked = inputLocked(stage);
-    if (pending) {
+    open.emplace_back(stage.clock().nowUs(), !locked);
+    // The record is read only on the frame before a pending event falls.
+    if (pending && next != INT64_MAX && stage.clock().nowUs() + stage.frameIntervalUs() >= next) {
       Record r = record();
-      frames.push_back({stage.clock().nowUs(), !locked, Record_key(r)});
-      if (!r.empty())
-        for (size_t f = 1; f < r.at("HIT_ID_ARR").size(); ++f)
-          if (r.at("HIT_ID_ARR")[f] == 1) flagsSeen_.insert(static_cast<int>(f));
+      keys.emplace_back(stage.clock().nowUs(), Record_key(r));
     }
+    if (pending)
+      if (auto* engine = dynamic_cast<LevelEngine*>(session_->app().shell().controller()))
+        for (size_t f = 1; f < engine->state().HIT_ID_ARR.size(); ++f)
+          if (engine->state().HIT_ID_ARR[f] == 1) flagsSeen_.insert(static_cast<int>(f));
     if (pending && next != INT64_MAX &&
         std::none_of(pending->begin(), pending->end(),
                      [&](const Pending& p) { return p.at == next; }))
@@ -127,11 +126,12 @@ void Driver::rest(std::vector<Pending>* pending) {
   }
   if (pending) {
     std::string last = Record_key(record());
-    for (Pending& p : *pending)
-      for (const Frame& f : frames) {
-        if (f.at + 2 * stage.frameIntervalUs() < p.at) p.open = f.open;
-        if (f.at < p.at) p.changes = f.key != last;
-      }
+    for (Pending& p : *pending) {
+      for (const auto& [at, isOpen] : open)
+        if (at + 2 * stage.frameIntervalUs() < p.at) p.open = isOpen;
+      for (const auto& [at, key] : keys)
+        if (at < p.at) p.changes = key != last;
+    }
   }
   int64_t ms = (stage.clock().nowUs() - start + 999) / 1000;
   transcript_ += "wait " + std::to_string(ms) + "\n";
