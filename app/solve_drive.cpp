@@ -56,6 +56,17 @@ Room Room_load(int level, const AppOptions& options) {
     throw std::invalid_argument("room " + std::to_string(level) + " has no level file");
   Json data = LevelFile_read(file);
   room.tables = LevelTables_load(data, file);
+  std::map<std::string, std::set<int>> users;  // target (without its hit flag) -> items
+  for (const auto& [item, rule] : data["tables"]["OBJECT_PROC_ARR"].items()) {
+    const Json targets = rule.value("targets", Json::array());
+    if (targets.size() > 1) room.contested.insert(std::stoi(item));
+    for (Json t : targets) {
+      t.erase("hit");
+      users[t.dump()].insert(std::stoi(item));
+    }
+  }
+  for (const auto& [target, items] : users)
+    if (items.size() > 1) room.contested.insert(items.begin(), items.end());
   room.data = std::move(data);
   return room;
 }

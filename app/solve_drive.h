@@ -33,6 +33,9 @@ struct Room {
   int level = 0;
   LevelTables tables;
   Json data;
+  /// Items whose use is a choice: a use rule with more than one target, or a target that another
+  /// item's rule names too.
+  std::set<int> contested;
 };
 
 /// Reads room `level` from the level file the app would use; throws what the loader throws.

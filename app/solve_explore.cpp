@@ -47,6 +47,8 @@ Json outcome(Driver& d) {
 //    drops of the items that those ways use up or drop, since using an item here or there is
 //    the choice that can close a way. Leaving with Home or a relaunch and continuing is tried
 //    at that place too.
+//  - Unless a way there drops an item whose use is a choice (Room::contested): then every
+//    action of the state is tried, so that the item may also be kept for another target.
 class Expander {
  public:
   /// `hint`: the place of the action that led here, tried first (what moves the room on next
@@ -59,7 +61,7 @@ class Expander {
     d_.restore(s_);
     for (int k = 1; k <= d_.room().tables.sceneCount(); ++k) addPlace(Place{k, 0, 0, {}});
     for (current_ = 0; current_ < places_.size() && !taken_; ++current_) {
-      if (chosen_ >= 0 && items_.empty()) break;
+      if (chosen_ >= 0 && items_.empty() && !full_) break;
       visit(places_[current_]);
     }
     out_.flags = d_.flagsSeen();
@@ -97,6 +99,7 @@ class Expander {
     if (chosen_ < 0) chosen_ = static_cast<int>(current_);
     if (chosen_ == static_cast<int>(current_)) {
       if (a.kind == Action::Kind::Drop) items_.insert(a.item);
+      if (a.kind == Action::Kind::Drop && d_.room().contested.count(a.item)) full_ = true;
       if (!to.is_null())
         for (int item : s_.at("GME_ARRAY"))
           if (!std::count(to.at("GME_ARRAY").begin(), to.at("GME_ARRAY").end(), item))
@@ -112,7 +115,7 @@ class Expander {
     // Leaving and continuing is tried where the room moves on, with the view that holds it.
     if (a.kind == Action::Kind::HomeContinue || a.kind == Action::Kind::RelaunchContinue)
       return chosen_ == static_cast<int>(current_);
-    if (chosen_ < 0 || chosen_ == static_cast<int>(current_)) return true;
+    if (full_ || chosen_ < 0 || chosen_ == static_cast<int>(current_)) return true;
     return a.kind == Action::Kind::Drop && items_.count(a.item);
   }
 
@@ -194,6 +197,7 @@ class Expander {
   size_t current_ = 0;   // the place being visited
   int chosen_ = -1;      // the first place where something moved the room on
   std::set<int> items_;  // the items its ways drop or use up
+  bool full_ = false;    // a way drops a contested item: every action is tried
   Expansion out_;
 };
 
