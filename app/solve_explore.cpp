@@ -59,6 +59,7 @@ class Expander {
 
   Expansion run() {
     d_.restore(s_);
+    fresh_ = true;
     for (int k = 1; k <= d_.room().tables.sceneCount(); ++k) addPlace(Place{k, 0, 0, {}});
     for (current_ = 0; current_ < places_.size() && !taken_; ++current_) {
       if (chosen_ >= 0 && items_.empty() && !full_) break;
@@ -73,6 +74,23 @@ class Expander {
     if (!dirty_) return;
     d_.restore(s_);
     dirty_ = false;
+    fresh_ = true;
+  }
+
+  // Whether the app stands as Continue restored the state, no action tried since; afterwards it
+  // does not.
+  bool takeFresh() { return std::exchange(fresh_, false); }
+
+  // A way on found after other actions was tried is taken again from the state as Continue
+  // restores it, as its scenario will take it; false when it then does not move the room on.
+  bool again(const Place& p, const std::function<void()>& act) {
+    d_.restore(s_);
+    fresh_ = false;
+    dirty_ = true;
+    if (!Place_go(d_, p)) return false;
+    act();
+    dirty_ = !same();
+    return dirty_;
   }
 
   bool same() { return !d_.won() && Record_key(d_.record()) == key_; }
@@ -126,16 +144,20 @@ class Expander {
   void visit(Place p) {
     attempt(Action{p}, [&] {
       back();
+      bool fresh = takeFresh();
       if (!Place_go(d_, p)) return;
       if (p.spot) out_.spots.insert(p.spot);
       Action look;
       look.place = p;
       ++out_.tried;
-      if (!same()) {
+      // Opening the place moved the room on, unless only the walk there from the places tried
+      // before did.
+      if (!same() && (fresh || again(p, [] {}))) {
         if (wanted(look)) moved(look);
         dirty_ = true;
         return;
       }
+      if (dirty_) return;
       Offer offer = Place_offer(d_, p);
       for (const Place& q : offer.places) addPlace(q);
       for (const Action& a : offer.actions)
@@ -157,6 +179,7 @@ class Expander {
 
   void tryAction(const Place& p, const Action& a) {
     back();
+    bool fresh = takeFresh();
     if (!Place_go(d_, p)) return;
     std::string look = Place_look(d_, p);
     ++out_.tried;
@@ -164,6 +187,7 @@ class Expander {
     Action_do(d_, a, &pending);
     bool sameLook = Place_look(d_, p) == look;
     if (!same()) {
+      if (!fresh && !again(p, [&] { Action_do(d_, a, &(pending = {})); })) return;
       moved(a);
     } else if (a.kind == Action::Kind::Tap && p.spot && p.taps.size() < 2 && !sameLook) {
       // A tap that changes only the view (a lid, a sub-view) leads to a place of its own.
@@ -192,6 +216,7 @@ class Expander {
   const Record& s_;
   std::string key_;
   bool dirty_ = false;
+  bool fresh_ = false;
   bool taken_ = false;  // an action took an item and nothing else: the one result
   std::vector<Place> places_;
   size_t current_ = 0;   // the place being visited

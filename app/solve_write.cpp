@@ -11,6 +11,8 @@ std::string Way_scenario(const Library& library, const run::RunOptions& run, con
                      d.takeTranscript();
   for (size_t k = 0; k < way.size(); ++k) {
     const Edge& e = g.edges[way[k]];
+    // Each step starts from the record as the search did: left with Home and continued.
+    d.homeContinue();
     if (!Action_play(d, e.action))
       throw Stuck{"step " + std::to_string(k + 1) + " cannot be played"};
     bool there = e.to == Graph::kWon
