@@ -188,58 +188,47 @@ Action Action_fromJson(const Json& j) {
 }
 
 std::string Action_describe(const Action& a) {
-  std::string where = "In scene " + std::to_string(a.place.scene);
-  if (a.place.spot) where += ", open spot " + std::to_string(a.place.spot);
+  std::vector<std::string> parts{"In scene " + std::to_string(a.place.scene)};
+  if (a.place.spot) parts.push_back("open spot " + std::to_string(a.place.spot));
   if (a.place.closeUpItem)
-    where += ", open the close-up of item " + std::to_string(a.place.closeUpItem);
-  for (const std::string& t : a.place.taps) where += ", tap " + t.substr(t.rfind('.') + 1);
-  std::string what;
+    parts.push_back("open the close-up of item " + std::to_string(a.place.closeUpItem));
+  for (const std::string& t : a.place.taps) parts.push_back("tap " + t.substr(t.rfind('.') + 1));
   std::string control = a.path.substr(a.path.rfind('.') + 1);
   switch (a.kind) {
     case Action::Kind::Look:
-      what = a.place.spot || a.place.closeUpItem ? "" : " and look around";
+      if (!a.place.spot && !a.place.closeUpItem) parts.push_back("look around");
       break;
     case Action::Kind::Tap:
-      what = control.starts_with("obj")
-                 ? " and take item " + control.substr(3, control.find('_') - 3)
-                 : " and tap " + control;
+      parts.push_back(control.starts_with("obj")
+                          ? "take item " + control.substr(3, control.find('_') - 3)
+                          : "tap " + control);
       break;
     case Action::Kind::Drop:
-      what = " and drop item " + std::to_string(a.item) + " on it";
+      parts.push_back("drop item " + std::to_string(a.item) + " on it");
       break;
     case Action::Kind::Wheels:
-      what = a.right ? " and set its wheels to the code" : " and set its wheels to a wrong code";
+      parts.push_back(a.right ? "set its wheels to the code" : "set its wheels to a wrong code");
       break;
     case Action::Kind::Order:
-      what = a.right ? " and press its buttons in the right order"
-                     : " and press its buttons in a wrong order";
+      parts.push_back(a.right ? "press its buttons in the right order"
+                              : "press its buttons in a wrong order");
       break;
     case Action::Kind::HomeContinue:
-      what = ", leave with Home and continue";
+      parts.push_back("leave with Home and continue");
       break;
     case Action::Kind::RelaunchContinue:
-      what = ", let the app be closed, start it again and continue";
+      parts.push_back("let the app be closed, start it again and continue");
       break;
   }
-  std::string cut;
-  switch (a.cut) {
-    case Cut::None:
-      break;
-    case Cut::Close:
-      cut = ", then close the view at once";
-      break;
-    case Cut::CloseRelaunch:
-      cut = ", then close the view at once and let the app be closed";
-      break;
-    case Cut::HomeYes:
-      cut = ", then leave with Home at once";
-      break;
-    case Cut::Relaunch:
-      cut = ", then let the app be closed at once";
-      break;
-  }
-  if (a.cut != Cut::None) cut += " (within " + std::to_string(a.eventUs / 1000) + " ms)";
-  return where + what + cut + ".";
+  static const char* const kCutWords[] = {
+      "", "then close the view at once", "then close the view at once and let the app be closed",
+      "then leave with Home at once", "then let the app be closed at once"};
+  if (a.cut != Cut::None)
+    parts.push_back(kCutWords[static_cast<int>(a.cut)] + std::string(" (within ") +
+                    std::to_string(a.eventUs / 1000) + " ms)");
+  std::string line;
+  for (const std::string& p : parts) line += (line.empty() ? "" : ", ") + p;
+  return line + ".";
 }
 
 bool Place_go(Driver& d, const Place& p) {

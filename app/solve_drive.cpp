@@ -1,6 +1,10 @@
 #include "app/solve_drive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "app/run_play.h"
@@ -71,8 +75,22 @@ Room Room_load(int level, const AppOptions& options) {
   return room;
 }
 
+// The search's apps write their stores on every Home and Continue: in memory where the system
+// offers it, else in the system's temporary directory.
 struct DriverData {
-  TempDir dir;
+  DriverData() {
+    char pattern[] = "/dev/shm/escape-solve-XXXXXX";
+    if (access("/dev/shm", W_OK) == 0 && mkdtemp(pattern))
+      path = pattern;
+    else
+      path = temp.emplace().path().string();
+  }
+  ~DriverData() {
+    std::error_code ignored;
+    if (!temp) std::filesystem::remove_all(path, ignored);
+  }
+  std::optional<TempDir> temp;
+  std::string path;
   bool unlocked = false;  // the room's unlock dialog was answered in this launch
 };
 
@@ -80,7 +98,7 @@ Driver::Driver(const Library& library, const run::RunOptions& options, const Roo
     : library_(library), options_(options), room_(room), data_(std::make_unique<DriverData>()) {
   // A content fault the search meets is part of its answer, not the end of the search.
   options_.lenient = true;
-  session_ = std::make_unique<run::Session>(library_, options_, data_->dir.path().string());
+  session_ = std::make_unique<run::Session>(library_, options_, data_->path);
 }
 
 Driver::~Driver() = default;

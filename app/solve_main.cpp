@@ -108,8 +108,6 @@ int Solve_main(const std::vector<std::string>& argv) {
     std::cerr << "escape solve: " << e.what() << "\nusage: escape " << kUsage << "\n";
     return 2;
   }
-  // The apps of the search write their stores often: in memory where the system offers it.
-  if (!getenv("TMPDIR") && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
   bool terminal = isatty(2);
   ExploreOptions options;
   options.jobs = a.jobs;

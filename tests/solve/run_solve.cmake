@@ -1,11 +1,21 @@
 # Runs `escape solve` on one room, checks its exit status and that its answer says each of
-# EXPECT (regular expressions, one line of the answer each), then plays every scenario it wrote
+# EXPECT (regular expressions, joined by "@@"), then plays every scenario it wrote
 # with `escape run`: the solution must reach the final page, each dead end its record.
 # PATCH: a file of changes to the room's level file ("member|member|... = JSON value" a line,
 # "#" comments), applied to a copy that the search plays instead: a planted fault.
+# FROM: a scenario played first (`escape run --data-dir`), whose saved record the search starts
+# from with --next instead.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(options --jobs 2 --write ${WORK}/ways)
+if(FROM)
+  execute_process(COMMAND ${ESCAPE} run --data-dir ${WORK}/data ${FROM} RESULT_VARIABLE rc
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "escape run ${FROM}: exit ${rc}\n${err}")
+  endif()
+  set(options --from ${WORK}/data --next)
+endif()
 if(PATCH)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/../../levels/level${ROOM}/level${ROOM}.json level)
   file(STRINGS ${PATCH} changes REGEX "^[^#]")
@@ -27,6 +37,7 @@ message("${out}")
 if(NOT "${rc}" STREQUAL "${STATUS}")
   message(FATAL_ERROR "escape solve ${options} ${ROOM}: exit ${rc}, expected ${STATUS}\n${err}")
 endif()
+string(REPLACE "@@" ";" EXPECT "${EXPECT}")
 foreach(line IN LISTS EXPECT)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "the answer does not say '${line}'")
