@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kLevel = "level.";
 
-int field(Driver& d, const std::string& name) {
-  LevelController* c = d.session().app().shell().controller();
-  std::optional<Json> v = c ? c->field(name) : std::nullopt;
-  return v && v->is_number() ? v->get<int>() : 0;
-}
-
 std::vector<int> inventory(Driver& d) {
   LevelController* c = d.session().app().shell().controller();
   std::optional<Json> v = c ? c->field("GME_ARRAY") : std::nullopt;
@@ -33,20 +27,10 @@ ClipPtr clipAt(Driver& d, const std::string& path) {
   }
 }
 
-bool shows(Driver& d, const std::string& path) {
-  ClipPtr c = clipAt(d, path);
-  return c && c->visibleOnStage() && !run::Clip_shownBox(*c).empty();
-}
-
 // The path the scenarios use for a clip under the level clip: "level.Clip1.m9".
 std::string levelPath(Driver& d, const Clip& c) {
   std::string full = c.path(), level = clipAt(d, "level")->path() + ".";
   return full.starts_with(level) ? kLevel + full.substr(level.size()) : full;
-}
-
-void tap(Driver& d, const std::string& path) {
-  d.play("click " + path + "\n");
-  d.rest();
 }
 
 std::string sceneClip(const Place& p) {
@@ -67,14 +51,14 @@ std::string placeRoot(const Place& p) {
 void showIcon(Driver& d, int item) {
   std::string icon = std::string(kLevel) + "PAN_MC.CONT_MC.md" + std::to_string(item);
   for (const char* arrow : {"Up_Arr", "Down_Arr"})
-    for (int i = 0; i < 10 && !shows(d, icon); ++i) {
+    for (int i = 0; i < 10 && !d.shows(icon); ++i) {
       std::string path = std::string(kLevel) + "PAN_MC." + arrow;
-      if (!shows(d, path)) break;
+      if (!d.shows(path)) break;
       int y = static_cast<int>(clipAt(d, std::string(kLevel) + "PAN_MC.CONT_MC")->y());
-      tap(d, path);
+      d.tap(path);
       if (static_cast<int>(clipAt(d, std::string(kLevel) + "PAN_MC.CONT_MC")->y()) == y) break;
     }
-  if (!shows(d, icon)) throw Stuck{"item " + std::to_string(item) + " not in the panel"};
+  if (!d.shows(icon)) throw Stuck{"item " + std::to_string(item) + " not in the panel"};
 }
 
 // Every clip under `root` (itself included) for which `fn` holds, depth first.
@@ -151,9 +135,9 @@ void enterOrder(Driver& d, const Action& a, const Json& o) {
 
 void closeView(Driver& d) {
   std::string window = std::string(kLevel) + "IN_WIN_PAN";
-  if (clipAt(d, window)->currentLabel() != "empty" && shows(d, "level.CloseBtn"))
+  if (clipAt(d, window)->currentLabel() != "empty" && d.shows("level.CloseBtn"))
     d.play("click level.CloseBtn\n");
-  for (int i = 0; i < 2 && field(d, "GME_TOPCOUNT") != 0 && shows(d, "level.DownBtn"); ++i)
+  for (int i = 0; i < 2 && d.field("GME_TOPCOUNT") != 0 && d.shows("level.DownBtn"); ++i)
     d.play("click level.DownBtn\n");
 }
 
@@ -235,22 +219,22 @@ bool Place_go(Driver& d, const Place& p) {
   try {
     closeView(d);
     d.rest();
-    for (int i = 0; i < d.room().tables.sceneCount() && field(d, "GME_FRAME") - 1 != p.scene; ++i) {
-      bool right = field(d, "GME_FRAME") - 1 < p.scene;
+    for (int i = 0; i < d.room().tables.sceneCount() && d.field("GME_FRAME") - 1 != p.scene; ++i) {
+      bool right = d.field("GME_FRAME") - 1 < p.scene;
       std::string arrow = right ? "level.RightBtn" : "level.LeftBtn";
-      if (!shows(d, arrow)) return false;
-      tap(d, arrow);
+      if (!d.shows(arrow)) return false;
+      d.tap(arrow);
     }
-    if (field(d, "GME_FRAME") - 1 != p.scene) return false;
+    if (d.field("GME_FRAME") - 1 != p.scene) return false;
     if (p.spot) {
-      if (!shows(d, spotClip(p))) return false;
-      tap(d, spotClip(p));
-      if (field(d, "GME_TOPCOUNT") != p.spot) return false;
-      for (const std::string& t : p.taps) tap(d, t);
+      if (!d.shows(spotClip(p))) return false;
+      d.tap(spotClip(p));
+      if (d.field("GME_TOPCOUNT") != p.spot) return false;
+      for (const std::string& t : p.taps) d.tap(t);
     }
     if (p.closeUpItem) {
       showIcon(d, p.closeUpItem);
-      tap(d, std::string(kLevel) + "PAN_MC.CONT_MC.md" + std::to_string(p.closeUpItem));
+      d.tap(std::string(kLevel) + "PAN_MC.CONT_MC.md" + std::to_string(p.closeUpItem));
       if (clipAt(d, placeRoot(p))->currentLabel() == "empty") return false;
     }
     return true;

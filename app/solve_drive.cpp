@@ -235,22 +235,6 @@ void Driver::relaunchContinue() {
 
 void Driver::settle() {
   if (session_->exited() || won()) return;
-  auto shows = [&](const std::string& path) {
-    try {
-      return !run::Clip_shownBox(*run::Path_clip(*session_, path)).empty();
-    } catch (const run::Failure&) {
-      return false;
-    }
-  };
-  auto field = [&](const std::string& name) {
-    LevelController* c = session_->app().shell().controller();
-    std::optional<Json> v = c ? c->field(name) : std::nullopt;
-    return v && v->is_number() ? v->get<int>() : 0;
-  };
-  auto tap = [&](const std::string& path) {
-    play("click " + path + "\n");
-    rest();
-  };
   if (run::Path_clip(*session_, "level.IN_WIN_PAN")->currentLabel() != "empty" &&
       shows("level.CloseBtn"))
     tap("level.CloseBtn");
@@ -261,6 +245,26 @@ void Driver::settle() {
   for (int i = 0; i < scenes && shows("level.RightBtn"); ++i) tap("level.RightBtn");
   for (int i = 0; i < scenes && field("GME_FRAME") != 2 && shows("level.LeftBtn"); ++i)
     tap("level.LeftBtn");
+}
+
+int Driver::field(const std::string& name) {
+  LevelController* c = session_->exited() ? nullptr : session_->app().shell().controller();
+  std::optional<Json> v = c ? c->field(name) : std::nullopt;
+  return v && v->is_number() ? v->get<int>() : 0;
+}
+
+bool Driver::shows(const std::string& path) {
+  try {
+    ClipPtr c = run::Path_clip(*session_, path);
+    return c->visibleOnStage() && !run::Clip_shownBox(*c).empty();
+  } catch (const run::Failure&) {
+    return false;
+  }
+}
+
+void Driver::tap(const std::string& path) {
+  play("click " + path + "\n");
+  rest();
 }
 
 Record Driver::record() {

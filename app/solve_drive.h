@@ -78,6 +78,13 @@ class Driver {
   /// Every view closed, every scene walked once (their re-arm passes run) and back in the first.
   void settle();
 
+  /// A number field of the level controller (`GME_FRAME`), 0 when there is none.
+  int field(const std::string& name);
+  /// Whether the clip of a scenario path shows on the stage.
+  bool shows(const std::string& path);
+  /// A click on the clip of a scenario path, then rest.
+  void tap(const std::string& path);
+
   /// The room's record now (empty when no controller plays the room).
   Record record();
   /// Whether the room stands on its final page.

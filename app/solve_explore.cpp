@@ -252,8 +252,7 @@ std::vector<Expansion> expandAll(const Library& library, const run::RunOptions& 
                                  const Room& room, const std::vector<Task>& batch, int jobs,
                                  Driver& local) {
   std::vector<Expansion> out;
-  // A small frontier is not worth the workers' start (each launches an app of its own).
-  if (jobs <= 1 || batch.size() < 4 * static_cast<size_t>(jobs)) {
+  if (jobs <= 1 || batch.size() < 2) {
     for (const Task& t : batch) out.push_back(Expander(local, t).run());
     return out;
   }
