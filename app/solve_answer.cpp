@@ -65,21 +65,26 @@ Answer Answer_make(const Graph& g, const Room& room, double seconds) {
   if (g.complete) {
     for (size_t s = 1; s < g.states.size(); ++s)
       if (!can[s] && (parents[s] >= 0 || static_cast<int>(s) == g.start)) ++a.deadStates;
-    // One way in per edge from a state that can win to one that cannot, shortest first.
-    std::set<int> into;
+    // The ways in: edges from a state that can win to one that cannot, shortest first, one for
+    // each action that leads in (the same step taken in other states is the same fault).
+    std::vector<DeadEnd> ways;
     for (size_t e = 0; e < g.edges.size(); ++e) {
       const Edge& edge = g.edges[e];
-      if (!can[edge.from] || can[edge.to] || into.count(edge.to)) continue;
-      into.insert(edge.to);
+      bool reached = parents[edge.from] >= 0 || edge.from == g.start;
+      if (!can[edge.from] || can[edge.to] || !reached) continue;
       DeadEnd d;
       d.way = Graph_way(parents, g, edge.from);
       d.way.push_back(static_cast<int>(e));
       d.state = edge.to;
-      a.deadEnds.push_back(std::move(d));
+      ways.push_back(std::move(d));
     }
-    std::stable_sort(a.deadEnds.begin(), a.deadEnds.end(), [](const DeadEnd& x, const DeadEnd& y) {
+    std::stable_sort(ways.begin(), ways.end(), [](const DeadEnd& x, const DeadEnd& y) {
       return x.way.size() < y.way.size();
     });
+    std::set<std::string> steps;
+    for (DeadEnd& d : ways)
+      if (steps.insert(Action_describe(g.edges[d.way.back()].action)).second)
+        a.deadEnds.push_back(std::move(d));
   }
   std::set<int> flags;
   namedFlags(room.data, "", flags);

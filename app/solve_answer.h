@@ -26,7 +26,7 @@ struct Answer {
   double seconds = 0;
   bool complete = true;
   long deadStates = 0;            // every state that cannot reach the final page
-  std::vector<DeadEnd> deadEnds;  // the ways into them, one per edge from a live state
+  std::vector<DeadEnd> deadEnds;  // the ways into them, one per action that leads in
   std::vector<int> spotsNeverOpened, itemsNeverTaken, flagsNeverSet;
 };
 
