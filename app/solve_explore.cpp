@@ -104,8 +104,8 @@ class Expander {
     return to.at("GME_ARRAY").size() > s_.at("GME_ARRAY").size();
   }
 
-  // The action has moved the room on: where it settles is the result. An item taken is taken
-  // before anything else is tried (see Explore).
+  // The action has moved the room on: where it settles is the result. An action that only took
+  // items is the state's one way on.
   void moved(const Action& a) {
     d_.settle();
     Json to = outcome(d_);

@@ -1,13 +1,16 @@
 # Runs `escape solve` on one room, checks its exit status and that its answer says each of
-# EXPECT (regular expressions, joined by "@@"), then plays every scenario it wrote
-# with `escape run`: the solution must reach the final page, each dead end its record.
-# PATCH: a file of changes to the room's level file ("member|member|... = JSON value" a line,
-# "#" comments), applied to a copy that the search plays instead: a planted fault.
+# EXPECT (regular expressions, joined by "@@"); for a room as it is, then plays every scenario
+# the search wrote with `escape run`: the solution must reach the final page, each dead end its
+# record. PATCH: a file of changes to the room's level file ("member|member|... = JSON value" a
+# line, "#" comments), applied to a copy that the search plays instead: a planted fault.
 # FROM: a scenario played first (`escape run --data-dir`), whose saved record the search starts
 # from with --next instead.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(options --jobs 2 --write ${WORK}/ways)
+set(options --jobs 2)
+if(NOT PATCH AND NOT FROM)
+  list(APPEND options --write ${WORK}/ways)
+endif()
 if(FROM)
   execute_process(COMMAND ${ESCAPE} run --data-dir ${WORK}/data ${FROM} RESULT_VARIABLE rc
                   ERROR_VARIABLE err)
