@@ -19,5 +19,6 @@ extern const Command Run_command;
 extern const Command Check_command;
 extern const Command Play_command;
 extern const Command Monkey_command;
+extern const Command Solve_command;
 
 }  // namespace escape

@@ -14,6 +14,7 @@ const escape::Command* const kCommands[] = {
     &escape::Check_command,
     &escape::Play_command,
     &escape::Monkey_command,
+    &escape::Solve_command,
 };
 
 }  // namespace

@@ -83,6 +83,17 @@ int64_t Clock::nextEventUs() const {
   return events_.empty() ? INT64_MAX : events_.begin()->first.first;
 }
 
+int64_t Clock::nextPendingUs() const {
+  int64_t next = INT64_MAX;
+  for (const auto& [when, e] : events_)
+    if (e.timer == 0) {
+      next = when.first;
+      break;
+    }
+  for (const Tween& t : tweens_) next = std::min(next, t.start + t.durationUs);
+  return next;
+}
+
 void Clock::setNow(int64_t us) {
   now_ = std::max(now_, us);
 }

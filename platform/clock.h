@@ -43,6 +43,9 @@ class Clock {
 
   /// Time of the next timer or delay, or INT64_MAX when none is scheduled.
   int64_t nextEventUs() const;
+  /// Time of the next one-shot delay or tween end (what is pending apart from the repeating
+  /// timers), or INT64_MAX when nothing is: the stage is at rest as far as time goes.
+  int64_t nextPendingUs() const;
   /// Runs every timer and delay due at or before `us` in time order, moving the clock along.
   void runDueUntil(int64_t us);
   /// Sets the time (never backwards); used by the stage before a frame pass.
