@@ -129,19 +129,22 @@ RecordShape LevelEngine::recordShape() const {
 }
 
 namespace {
-// A step under way is written as it will end: a relaunch resumes no delay.
-void settleInto(LevelState& s, const Outcome& o) {
+// A step under way is written as it will end: a relaunch resumes no delay. A step that closes
+// its zoom view leaves it closed in the record too, or a continue would reopen a view whose
+// guard already holds and run on from there (an escape changing scene under an open view).
+void settleInto(LevelState& s, const Outcome& o, bool subViewOpen) {
   for (int f : o.flags)
     if (f >= 1 && f < static_cast<int>(s.HIT_ID_ARR.size())) s.HIT_ID_ARR[f] = 1;
   for (int i : o.usedUp)
     s.GME_ARRAY.erase(std::remove(s.GME_ARRAY.begin(), s.GME_ARRAY.end(), i), s.GME_ARRAY.end());
+  if (o.closesView && !subViewOpen) s.GME_TOPCOUNT = 0, s.GME_ID = 0;
 }
 }  // namespace
 
 void LevelEngine::SAVE_FUN() {
   settleLeft();
   LevelState record = st;
-  for (const Outcome& o : steps_.outcomes()) settleInto(record, o);
+  for (const Outcome& o : steps_.outcomes()) settleInto(record, o, DOWN_CLIP_ != nullptr);
   savedGame_.write(SaveRecord_write(record, tables_.sameHitKey));
 }
 

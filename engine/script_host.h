@@ -27,10 +27,12 @@ class LevelDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// What a solved step has made certain before it ends: hit flags to set and items to use up.
+/// What a solved step has made certain before it ends: hit flags to set, items to use up, and
+/// whether it closes the view it stands in.
 struct Outcome {
   std::vector<int> flags;
   std::vector<int> usedUp;
+  bool closesView = false;
 };
 
 class ScriptHost {

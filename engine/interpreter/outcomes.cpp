@@ -42,7 +42,10 @@ Outcome Runner::outcomeFrom(const Holder& h, const std::string& from) const {
           addOnce(out.flags, s.numbers[0]);
           break;
         case Verb::AutoClose:
-          if (host_.hitFlag(s.numbers[1]) == 0) addOnce(out.flags, s.numbers[1]);
+          if (host_.hitFlag(s.numbers[1]) == 0) {
+            addOnce(out.flags, s.numbers[1]);
+            out.closesView = true;
+          }
           break;
         case Verb::UseUp:
           addOnce(out.usedUp, s.numbers[0]);

@@ -119,11 +119,12 @@ void Runner::autoClose(double ms, int guardFlag, const Holder& h) {
   if (host_.hitFlag(guardFlag) != 0) return;
   // The guard flag is certain from now on; closing is left to the delay only while the view
   // still shows this row.
-  host_.stepDelay(ms, resolve(h), Outcome{{guardFlag}, {}}, [this, guardFlag](const ClipPtr&) {
-    host_.setHitFlag(guardFlag);
-    host_.EnabledFunc();
-    host_.DOWN_SET_FUN();
-  });
+  host_.stepDelay(ms, resolve(h), Outcome{{guardFlag}, {}, true},
+                  [this, guardFlag](const ClipPtr&) {
+                    host_.setHitFlag(guardFlag);
+                    host_.EnabledFunc();
+                    host_.DOWN_SET_FUN();
+                  });
 }
 
 void Runner::escape(int flag) {

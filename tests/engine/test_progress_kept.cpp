@@ -37,12 +37,12 @@ TEST_F(ProgressKept, ARecordWrittenWhileAViewWaitsToCloseItselfHoldsItsFlag) {
   EXPECT_EQ(field("GME_TOPCOUNT"), 0);
   EXPECT_EQ(hit(4), 1);
 
-  // Opened again from the record: the view as it was saved, which no longer closes itself.
+  // Opened again from the record: the room as the step leaves it, its view closed.
   relaunchAndContinue();
-  EXPECT_EQ(field("GME_TOPCOUNT"), 2);
+  EXPECT_EQ(field("GME_TOPCOUNT"), 0);
   EXPECT_EQ(hit(4), 1);
   wait(600);
-  EXPECT_EQ(field("GME_TOPCOUNT"), 2);
+  EXPECT_EQ(field("GME_TOPCOUNT"), 0);
 }
 
 TEST_F(ProgressKept, ARecordWrittenWhileAWheelSetOpensHoldsItsResultAndTheItemItUsesUp) {
