@@ -2,7 +2,7 @@
 // tools the machine must have, the page's web server, a phone-sized touch browser, and the game
 // read through `escapeQuery` and tapped at the centre of a clip's `box`.
 import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 
@@ -47,6 +47,7 @@ export async function openBrowser(dir, work, view = {}) {
     server.stdout.once("data", (d) => ok(String(d).split("\n")[0]));
     server.once("exit", (code) => no(new Error("the web server ended: " + code)));
   });
+  mkdirSync(work, { recursive: true });
   const profile = mkdtempSync(join(work, "chromium-"));
   const launch = async () => {
     const context = await chromium.launchPersistentContext(profile, {

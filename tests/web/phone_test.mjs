@@ -5,8 +5,10 @@
 // files on the wire, and a second visit without the network. Each case starts a browser of its
 // own; every case runs, and the test fails when one does.
 //
-// usage: node phone_test.mjs --page DIR --work DIR [--only NAME]
-import { Game, TIMEOUT, commandLine, openBrowser } from "./page_driver.mjs";
+// usage: node phone_test.mjs --page DIR --work DIR [--only NAME] [--part K/N]
+// --part K/N runs the K-th of N shares of the cases (every N-th from the K-th), so that the
+// shares can run side by side.
+import { Game, TIMEOUT, commandLine, fail, openBrowser } from "./page_driver.mjs";
 
 const options = commandLine(["page", "work"]);
 const PHONE = { viewport: { width: 915, height: 412 }, scale: 2.6 };
@@ -318,7 +320,8 @@ const CASES = {
       const seen = await page.evaluate(() => window.barSeen);
       const full = seen.find(([, v]) => v >= 100);
       game.check(!!full, `the bar reaches 100% (${seen.map(([, v]) => v).join(" ")})`);
-      game.check(full[0] >= Math.max(...ends) - 1, `the bar is full when the download ends (at ${full[0].toFixed(0)} ms; downloads ended at ${ends.map((e) => e.toFixed(0))})`);
+      // The page reads the last bytes a moment before the browser times the response's end.
+      game.check(full[0] >= Math.max(...ends) - 10, `the bar is full when the download ends (at ${full[0].toFixed(0)} ms; downloads ended at ${ends.map((e) => e.toFixed(0))})`);
     });
   },
   async "installable, and a second visit plays with the network off"(held) {
@@ -342,10 +345,13 @@ const CASES = {
   },
 };
 
+const [share, shares] = (options.part || "1/1").split("/").map(Number);
+if (!(shares >= 1 && share >= 1 && share <= shares)) fail(`--part ${options.part}: expected K/N with 1 <= K <= N`);
 const failed = [];
 const held = [];
-for (const [name, run] of Object.entries(CASES)) {
+for (const [index, [name, run]] of Object.entries(CASES).entries()) {
   if (options.only && !name.includes(options.only)) continue;
+  if (index % shares !== share - 1) continue;
   try {
     await run(held);
     console.log(`ok: ${name}`);
