@@ -10,9 +10,9 @@ namespace escape {
 
 namespace {
 
-// SDL_mixer, loaded when the audio opens rather than with the program: with its decoders and
-// synthesiser it is a good part of a window's memory at its start, and the first frame plays
-// no sound. Loaded once and kept for the process.
+// SDL_mixer's functions. On the desktop the library is loaded when the audio opens rather than
+// with the program: with its decoders and synthesiser it is a good part of a window's memory at
+// its start, and the first frame plays no sound. The browser build links it in.
 struct Mixer {
   decltype(&Mix_OpenAudio) openAudio = nullptr;
   decltype(&Mix_CloseAudio) closeAudio = nullptr;
@@ -22,14 +22,22 @@ struct Mixer {
   decltype(&Mix_PlayChannel) playChannel = nullptr;
 };
 
-// The mixer's functions, or null when the library cannot be loaded.
+#ifdef __EMSCRIPTEN__
+const Mixer* mixer() {
+  static const Mixer linked{&Mix_OpenAudio, &Mix_CloseAudio, &Mix_HaltChannel,
+                            &Mix_FreeChunk, &Mix_LoadWAV,    &Mix_PlayChannel};
+  return &linked;
+}
+#else
+// The mixer's functions, loaded once and kept for the process; null when the library cannot be
+// loaded.
 const Mixer* mixer() {
   static const Mixer* loaded = []() -> const Mixer* {
     void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
     if (!lib) return nullptr;
     static Mixer m;
     auto get = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(SDL_LoadFunction(lib, name));
       return fn != nullptr;
     };
     bool all = get(m.openAudio, "Mix_OpenAudio") && get(m.closeAudio, "Mix_CloseAudio") &&
@@ -39,6 +47,7 @@ const Mixer* mixer() {
   }();
   return loaded;
 }
+#endif
 
 }  // namespace
 
