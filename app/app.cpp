@@ -19,7 +19,7 @@ void loadOver(Library& lib, const std::string& dir) {
   layer.stageHeight = lib.stageHeight;
   layer.root = lib.root;
   layer.fontPath = lib.fontPath;
-  for (const std::string& f : Library_filesOf(dir)) Library_loadFile(layer, f);
+  Library_loadFiles(layer, Library_filesOf(dir));
   for (auto& [name, symbol] : layer.symbols) lib.symbols[name] = std::move(symbol);
   for (auto& [name, sound] : layer.sounds) lib.sounds[name] = std::move(sound);
   lib.frameRate = layer.frameRate;

@@ -261,16 +261,20 @@ void loadCloseUps(const Json& items, const Json& contents, LevelTables& t, const
 
 }  // namespace
 
-Json LevelFile_read(const std::string& path) {
+std::string LevelFile_text(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw LevelDataError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  if (!Json_depthWithin(text.str()))
+  return std::move(text).str();
+}
+
+Json LevelFile_parse(const std::string& text, const std::string& path) {
+  if (!Json_depthWithin(text))
     throw LevelDataError(path + ": lists and objects nest more than " +
                          std::to_string(kJsonMaxDepth) + " deep");
   try {
-    return Json::parse(text.str());
+    return Json::parse(text);
   } catch (const Json::exception& e) {  // not JSON, or a number out of range (1e400)
     throw LevelDataError(path + ": not JSON: " + e.what());
   }

@@ -80,8 +80,14 @@ struct LevelTables {
   }
 };
 
+/// The text of a level file; throws LevelDataError when it cannot be read.
+std::string LevelFile_text(const std::string& path);
+/// Parses the text of the level file at `path`; throws LevelDataError when it is not JSON.
+Json LevelFile_parse(const std::string& text, const std::string& path);
 /// Reads a level file from disk; throws LevelDataError when it cannot be read or is not JSON.
-Json LevelFile_read(const std::string& path);
+inline Json LevelFile_read(const std::string& path) {
+  return LevelFile_parse(LevelFile_text(path), path);
+}
 /// Reads the top-level keys and the "tables" section; throws LevelDataError naming the file,
 /// the table and the row.
 LevelTables LevelTables_load(const Json& level, const std::string& file);

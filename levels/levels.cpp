@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "engine/content_needs.h"
+#include "engine/interpreter/runner.h"
 #include "engine/interpreter/script_data.h"
 #include "engine/level_engine.h"
 #include "settings.h"
@@ -13,26 +17,48 @@ namespace escape {
 
 namespace {
 
-// The level file of level n read whole: its tables, and its scripts checked as the interpreter
-// reads them. Throws LevelDataError naming the file, also for a value of an unexpected type.
+// The level file of level n read whole: its tables, and its scripts as the interpreter reads
+// them.
 struct LevelFile {
   LevelTables tables;
-  Json scripts;
-  LevelScripts parsed;  // the scripts as the interpreter reads them
+  LevelScripts scripts;
 };
 
-LevelFile loadLevel(int level, const std::string& file) {
+// Parses and checks the text of level n's file. Throws LevelDataError naming the file, also for
+// a value of an unexpected type.
+LevelFile parseLevel(int level, const std::string& text, const std::string& file) {
   try {
-    Json data = LevelFile_read(file);
-    LevelFile out{LevelTables_load(data, file), data.value("scripts", Json::object()), {}};
+    Json data = LevelFile_parse(text, file);
+    LevelFile out{LevelTables_load(data, file), {}};
     if (out.tables.level != level)
       throw LevelDataError(file + ": holds level " + std::to_string(out.tables.level) +
                            ", used for level " + std::to_string(level));
-    out.parsed = LevelScripts_load(out.scripts, file);
+    out.scripts = LevelScripts_load(data.value("scripts", Json::object()), file);
     return out;
   } catch (const Json::exception& e) {  // a value of an unexpected type deep in the file
     throw LevelDataError(file + ": " + e.what());
   }
+}
+
+// Level n's file, parsed once for the process: every launch and relaunch starts its controller
+// from the same tables, so the file is only read again, and parsed again when its text changed.
+// A file that cannot be used is not kept, and throws at each use.
+std::shared_ptr<const LevelFile> loadLevel(int level, const std::string& file) {
+  struct Kept {
+    std::string text;
+    std::shared_ptr<const LevelFile> parsed;
+  };
+  static std::mutex guard;
+  static std::map<std::pair<int, std::string>, Kept> kept;
+  std::string text = LevelFile_text(file);
+  std::lock_guard<std::mutex> lock(guard);
+  Kept& k = kept[{level, file}];
+  if (!k.parsed || k.text != text) {
+    k.parsed.reset();
+    k.parsed = std::make_shared<const LevelFile>(parseLevel(level, text, file));
+    k.text = std::move(text);
+  }
+  return k.parsed;
 }
 }  // namespace
 
@@ -64,10 +90,10 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
     std::string file = Levels_file(level, levelTables);
     if (file.empty() || !levelClip) return nullptr;
     try {
-      LevelFile loaded = loadLevel(level, file);
+      std::shared_ptr<const LevelFile> loaded = loadLevel(level, file);
       return std::make_unique<LevelEngine>(
-          level, std::move(levelClip), shell, std::move(loaded.tables),
-          [&](ScriptHost& host) { return ScriptRunner_create(loaded.scripts, file, host); });
+          level, std::move(levelClip), shell, loaded->tables,
+          [&](ScriptHost& host) { return std::make_unique<Runner>(loaded->scripts, host); });
     } catch (const LevelDataError& e) {
       shell.stage().fault("level " + std::to_string(level) + ": " + e.what());
       return nullptr;
@@ -84,10 +110,10 @@ std::vector<ContentNeed> Levels_contentNeeds(const std::map<int, std::string>& l
   for (int n = 1; n <= rooms; ++n) {
     std::string file = Levels_file(n, levelTables);
     if (file.empty()) continue;
-    LevelFile loaded = loadLevel(n, file);
+    std::shared_ptr<const LevelFile> loaded = loadLevel(n, file);
     std::string s = std::to_string(n);
     std::vector<ContentNeed> level = Engine_contentNeeds(
-        loaded.tables, loaded.parsed, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
+        loaded->tables, loaded->scripts, "StartGameMc@a5.MainGameMc" + s + "@a" + s);
     needs.insert(needs.end(), level.begin(), level.end());
   }
   return needs;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -438,9 +439,8 @@ void checkTextSize(const std::string& text, const Symbol& s, const std::string& 
                        " bytes, " + std::to_string(kTextMaxLines) + " lines)");
 }
 
-}  // namespace
-
-void Library_loadFile(Library& into, const std::string& path) {
+// The text of the content file at `path`; throws ContentError.
+std::string readContentFile(const std::string& path) {
   // Opened without blocking and read only when it is a regular file: a FIFO or a device named
   // as content would otherwise hang the load or never end.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -463,10 +463,11 @@ void Library_loadFile(Library& into, const std::string& path) {
     if (n == 0) break;
     text.append(block, static_cast<size_t>(n));
   }
-  Library_loadText(into, text, path);
+  return text;
 }
 
-void Library_loadText(Library& into, const std::string& text, const std::string& path) {
+// Parses `text` and reads it into `into`, giving the document for a look at what it names.
+json loadDocument(Library& into, const std::string& text, const std::string& path) {
   if (!Json_depthWithin(text))
     throw ContentError(path + ": lists and objects nest more than " +
                        std::to_string(kJsonMaxDepth) + " deep");
@@ -481,6 +482,67 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
     readDocument(into, doc, r);
   } catch (const json::exception& e) {  // a value of an unexpected type the reader missed
     r.fail(e.what());
+  }
+  return doc;
+}
+
+// One file read on its own into a library of its own, with the settings it names; or the fact
+// that it could not be read so.
+struct Part {
+  Library lib;
+  bool frameRate = false, stage = false, root = false, font = false;
+  bool failed = false;
+};
+
+Part readPart(const std::string& path) {
+  Part part;
+  try {
+    json doc = loadDocument(part.lib, readContentFile(path), path);
+    part.frameRate = doc.contains("frameRate");
+    part.stage = doc.contains("stage");
+    part.root = doc.contains("root");
+    part.font = doc.contains("font");
+  } catch (const ContentError&) {
+    part.failed = true;
+  }
+  return part;
+}
+
+// Joins `part`, read from `path` on its own, to `into` as loading the file into it would; false
+// when that would fail (the file is faulty, or defines a symbol `into` holds).
+bool joinPart(Library& into, Part& part) {
+  if (part.failed) return false;
+  for (const auto& [name, symbol] : part.lib.symbols)
+    if (into.symbols.count(name)) return false;
+  if (part.frameRate) into.frameRate = part.lib.frameRate;
+  if (part.stage) into.stageWidth = part.lib.stageWidth, into.stageHeight = part.lib.stageHeight;
+  if (part.root) into.root = part.lib.root;
+  if (part.font) into.fontPath = part.lib.fontPath;
+  for (auto& [name, sound] : part.lib.sounds) into.sounds[name] = std::move(sound);
+  into.symbols.merge(part.lib.symbols);
+  return true;
+}
+
+}  // namespace
+
+void Library_loadFile(Library& into, const std::string& path) {
+  loadDocument(into, readContentFile(path), path);
+}
+
+void Library_loadText(Library& into, const std::string& text, const std::string& path) {
+  loadDocument(into, text, path);
+}
+
+void Library_loadFiles(Library& into, const std::vector<std::string>& paths) {
+  // A few files ahead of the one being joined are read at a time.
+  constexpr size_t kAhead = 4;
+  std::vector<std::future<Part>> parts;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    while (parts.size() < paths.size() && parts.size() < i + kAhead)
+      parts.push_back(std::async(std::launch::async, readPart, paths[parts.size()]));
+    Part part = parts[i].get();
+    // A file that does not join cleanly is loaded again the plain way, for its exact fault.
+    if (!joinPart(into, part)) Library_loadFile(into, paths[i]);
   }
 }
 
@@ -533,7 +595,7 @@ std::vector<std::string> Library_filesOf(const std::string& dir) {
 
 Library Library_loadDir(const std::string& dir) {
   Library lib;
-  for (const std::string& f : Library_filesOf(dir)) Library_loadFile(lib, f);
+  Library_loadFiles(lib, Library_filesOf(dir));
   Library_validate(lib);
   return lib;
 }

@@ -122,6 +122,9 @@ struct Library {
 void Library_loadFile(Library& into, const std::string& path);
 /// The same for JSON text; `path` names it in messages and anchors relative sound files.
 void Library_loadText(Library& into, const std::string& text, const std::string& path);
+/// Loads the files in turn into `into`, as Library_loadFile on each would (the same library, or
+/// the same ContentError), reading them side by side on threads of their own.
+void Library_loadFiles(Library& into, const std::vector<std::string>& paths);
 
 /// The content files of `dir`: its *.json files, sorted by name; throws ContentError when it is
 /// not a directory or holds none.

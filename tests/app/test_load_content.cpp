@@ -70,6 +70,56 @@ TEST_F(LoadContent, test_invalid_input_names_the_directory_file_or_symbol) {
   EXPECT_NE(error({dir / "rootless"}).find("no file names the 'root' symbol"), std::string::npos);
 }
 
+// Files read side by side join as if read in turn: the same library (the later file's settings
+// and sounds win, each symbol from its file), or the fault the first failing file would give.
+TEST_F(LoadContent, test_files_read_side_by_side_give_what_reading_them_in_turn_gives) {
+  auto summary = [](const std::vector<std::string>& files, bool inTurn) -> std::string {
+    Library lib;
+    try {
+      if (inTurn)
+        for (const std::string& f : files) Library_loadFile(lib, f);
+      else
+        Library_loadFiles(lib, files);
+    } catch (const ContentError& e) {
+      return std::string("fault: ") + e.what();
+    }
+    std::string out = lib.root + " " + std::to_string(lib.frameRate) + " " +
+                      std::to_string(lib.stageWidth) + "x" + std::to_string(lib.stageHeight) + " " +
+                      lib.fontPath;
+    for (const auto& [name, s] : lib.symbols) out += " " + name + "@" + s.file;
+    for (const auto& [name, sound] : lib.sounds) out += " " + name + "=" + sound.path;
+    return out;
+  };
+  write(dir / "snd/a.wav", "");
+  write(dir / "snd/b.wav", "");
+  const std::vector<std::vector<std::string>> cases = {
+      // settings, sounds and symbols over seven files, more than are read at once
+      {R"({"root": "R", "frameRate": 24, "symbols": {"R": {}}, "sounds": {"s": "a.wav"}})",
+       R"({"stage": {"width": 640, "height": 360}, "symbols": {"A": {}}})", R"({})",
+       R"({"frameRate": 30, "font": "a.wav", "sounds": {"s": "b.wav", "t": "a.wav"}})",
+       R"({"root": "A", "symbols": {"B": {}}})", R"({"symbols": {"C": {}, "D": {}}})",
+       R"({"frameRate": 12})"},
+      // a symbol defined twice, in the second and the third file
+      {R"({"root": "R", "symbols": {"R": {}}})", R"({"symbols": {"T": {}}})",
+       R"({"symbols": {"A": {}, "T": {}}})"},
+      // the first of two faulty files gives the fault; the file before it was read
+      {R"({"root": "R", "symbols": {"R": {}}})", R"({"frameRate": 999})", R"(not json)"},
+      {R"({"symbols": {"R": {}}})", R"({"symbols": {"S": {"frames": "x"}}})",
+       R"({"symbols": {"R": {}}})"},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    std::vector<std::string> files;
+    for (size_t i = 0; i < cases[c].size(); ++i) {
+      std::string f = dir / ("snd/" + std::to_string(c) + "-" + std::to_string(i) + ".json");
+      write(f, cases[c][i]);
+      files.push_back(f);
+    }
+    std::string inTurn = summary(files, true);
+    EXPECT_EQ(summary(files, false), inTurn) << "case " << c;
+    EXPECT_EQ(inTurn.starts_with("fault: "), c > 0) << inTurn;
+  }
+}
+
 // The shell's files first; a room's file joins when it has been read, or when the game looks up
 // one of its symbols before then.
 TEST_F(LoadContent, test_staged_content_reads_the_rooms_after_the_shell) {

@@ -72,6 +72,29 @@ TEST_F(Factory, AnUnusableLevelFileIsReportedAndGivesNoController) {
   EXPECT_NE(met[0].find("cannot be read"), std::string::npos) << met[0];
 }
 
+// A level file is parsed once for the process, so a launch after it changed must see the new
+// text, and one after it broke must not be given the tables read before.
+TEST_F(Factory, ALevelFileChangedBetweenLaunchesIsReadAgain) {
+  Json file = TestLevel_file();
+  std::string path = written(file);
+  auto time = [&]() -> std::optional<Json> {
+    std::unique_ptr<LevelController> c = make(1, {{1, path}});
+    return c ? c->field("TIMECNT") : std::nullopt;
+  };
+  EXPECT_EQ(time(), 480);
+  EXPECT_EQ(time(), 480);
+  file["tables"]["counts"]["TIMECNT"] = 300;
+  written(file);
+  EXPECT_EQ(time(), 300);
+  file["tables"]["counts"]["TIMECNT"] = "nine";
+  written(file);
+  EXPECT_EQ(time(), std::nullopt);
+  EXPECT_EQ(takeFaults().size(), 1u);
+  file["tables"]["counts"]["TIMECNT"] = 300;
+  written(file);
+  EXPECT_EQ(time(), 300);
+}
+
 // The needs of level 1, played by the test level; the built-in levels 2 and 3 need their own
 // content, which the test library does not hold.
 std::vector<ContentNeed> testLevelNeeds() {
