@@ -111,7 +111,9 @@ void Answer_print(const Answer& a, const Graph& g, std::ostream& out) {
   if (a.winnable) out << " in " << a.solution.size() << " actions";
   out << "\nexplored: " << a.states << " states, " << a.actions << " actions tried, "
       << static_cast<long>(a.seconds * 10) / 10.0 << " s"
-      << (a.complete ? "" : " (not every state: stopped at the state limit)") << "\n";
+      << (a.complete ? ", every state of the reduced search (independent steps in one order)"
+                     : " (not every state: stopped at the state limit)")
+      << "\n";
   if (!a.complete) {
     out << "dead ends: unknown (the search did not finish)\n";
   } else {

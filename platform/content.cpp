@@ -534,12 +534,18 @@ void Library_loadText(Library& into, const std::string& text, const std::string&
 }
 
 void Library_loadFiles(Library& into, const std::vector<std::string>& paths) {
-  // A few files ahead of the one being joined are read at a time.
+  // A few files ahead of the one being joined are read at a time. The browser build has no
+  // threads: there each file is read when it is joined.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kReading = std::launch::deferred;
+#else
+  constexpr std::launch kReading = std::launch::async;
+#endif
   constexpr size_t kAhead = 4;
   std::vector<std::future<Part>> parts;
   for (size_t i = 0; i < paths.size(); ++i) {
     while (parts.size() < paths.size() && parts.size() < i + kAhead)
-      parts.push_back(std::async(std::launch::async, readPart, paths[parts.size()]));
+      parts.push_back(std::async(kReading, readPart, paths[parts.size()]));
     Part part = parts[i].get();
     // A file that does not join cleanly is loaded again the plain way, for its exact fault.
     if (!joinPart(into, part)) Library_loadFile(into, paths[i]);
