@@ -14,6 +14,7 @@
 #include "app/solve_answer.h"
 #include "app/solve_write.h"
 #include "engine/script_host.h"
+#include "levels/levels.h"
 #include "platform/store/sqlite_store.h"
 
 namespace escape::solve {
@@ -67,10 +68,13 @@ Args parse(const std::vector<std::string>& argv) {
       throw std::invalid_argument("unknown option " + arg + (value ? "" : " or no value"));
     else if (a.room)
       throw std::invalid_argument("one room only, found '" + arg + "'");
-    else if ((a.room = static_cast<int>(number(arg, "ROOM"))) < 1 || a.room > 3)
-      throw std::invalid_argument("ROOM is 1, 2 or 3");
+    else
+      a.room = static_cast<int>(number(arg, "ROOM"));
   }
   if (!a.room) throw std::invalid_argument("no room");
+  int rooms = static_cast<int>(Levels_rooms(a.run.app.levelTables).size());
+  if (a.room < 1 || a.room > rooms)
+    throw std::invalid_argument("ROOM is a room from 1 to " + std::to_string(rooms));
   return a;
 }
 
