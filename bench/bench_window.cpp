@@ -68,13 +68,7 @@ class Shown {
         {display.env()}, 20000);
     if (pid_ <= 0 || !window) return;
     std::string id = window->substr(0, window->find('\n'));
-    for (const TourTap& t : taps) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(t.afterMs) + 400));
-      desk::Process_output(
-          {"xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(t.at.x)),
-           std::to_string(static_cast<int>(t.at.y)), "click", "1"},
-          {display.env()});
-    }
+    playTour(taps, id, display);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ok_ = true;
   }

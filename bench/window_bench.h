@@ -134,4 +134,16 @@ inline std::vector<TourTap> tourTaps(const Library& lib, size_t steps) {
   return taps;
 }
 
+// Sends `taps` to the X window `id` on `display` as a person would, each after its game time.
+inline void playTour(const std::vector<TourTap>& taps, const std::string& id,
+                     const desk::VirtualDisplay& display) {
+  for (const TourTap& t : taps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(t.afterMs) + 400));
+    desk::Process_output(
+        {"xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(t.at.x)),
+         std::to_string(static_cast<int>(t.at.y)), "click", "1"},
+        {display.env()});
+  }
+}
+
 }  // namespace escape
