@@ -16,6 +16,7 @@
 
 #include "app/play_input.h"
 #include "app/run_play.h"
+#include "app/run_query.h"
 #include "app/run_script.h"
 #include "app/run_session.h"
 #include "platform/temp_dir.h"
@@ -121,10 +122,13 @@ inline std::vector<TourTap> tourTaps(const Library& lib, size_t steps) {
     double now = session.app().stage().clock().nowMs();
     t.afterMs = now - last;
     last = now;
-    std::string path =
-        tap.rfind("level.", 0) == 0 ? "StartGameMc.MainGameMc3." + tap.substr(6) : tap;
-    ClipPtr c = session.app().stage().find(path);
-    if (!c || !Record_clickPoint(*c)) return {};
+    ClipPtr c;
+    try {
+      c = run::Path_clip(session, tap);
+    } catch (const run::Failure&) {
+      return {};
+    }
+    if (!Record_clickPoint(*c)) return {};
     t.at = *Record_clickPoint(*c);
     sc = run::Scenario_parse("click " + tap + "\n");
     if (sc.error || run::Scenario_play(session, sc.steps, "tour", out, err) != run::kPassed)

@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "engine/content_needs.h"
-#include "engine/interpreter/runner.h"
-#include "engine/interpreter/script_data.h"
+#include "engine/interpreter/interpreter.h"
 #include "engine/level_engine.h"
 #include "settings.h"
 
@@ -93,7 +92,7 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
       std::shared_ptr<const LevelFile> loaded = loadLevel(level, file);
       return std::make_unique<LevelEngine>(
           level, std::move(levelClip), shell, loaded->tables,
-          [&](ScriptHost& host) { return std::make_unique<Runner>(loaded->scripts, host); });
+          [&](ScriptHost& host) { return ScriptRunner_create(loaded->scripts, host); });
     } catch (const LevelDataError& e) {
       shell.stage().fault("level " + std::to_string(level) + ": " + e.what());
       return nullptr;

@@ -17,6 +17,10 @@ std::unique_ptr<ScriptRunner> ScriptRunner_create(const Json& scripts, const std
   return std::make_unique<Runner>(LevelScripts_load(scripts, file), host);
 }
 
+std::unique_ptr<ScriptRunner> ScriptRunner_create(const LevelScripts& scripts, ScriptHost& host) {
+  return std::make_unique<Runner>(scripts, host);
+}
+
 void Interpreter_setTrace(ScriptRunner& runner, ScriptTrace trace) {
   if (auto* r = dynamic_cast<Runner*>(&runner)) r->setTrace(std::move(trace));
 }

@@ -5,9 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/interpreter/script_data.h"
 #include "engine/script_host.h"
 
 namespace escape {
+
+/// Builds the interpreter for scripts already read (LevelScripts_load), which may be shared by
+/// every launch of the level.
+std::unique_ptr<ScriptRunner> ScriptRunner_create(const LevelScripts& scripts, ScriptHost& host);
 
 /// Receives the name of every script, click action, delay end and level function as it runs.
 using ScriptTrace = std::function<void(const std::string& name)>;
