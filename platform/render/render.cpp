@@ -11,6 +11,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/tessellate.h"
 #include "platform/render/text_cache.h"
+#include "platform/sdl_api/sdl_api.h"
 #include "platform/stage.h"
 
 // A frame is drawn in two steps: the tree is walked into a draw list in output pixels, then the
@@ -232,26 +233,25 @@ void Renderer::draw(const Stage& stage, int outW, int outH, SDL_Surface* target)
   d.text.endFrame();
 }
 
-std::string Render_screenshot(const Stage& stage, const std::string& path) {
+std::string Render_screenshot(const Stage& stage, const std::string& path) try {
   int w = static_cast<int>(std::lround(stage.width()));
   int h = static_cast<int>(std::lround(stage.height()));
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
   if (!surface) return std::string("cannot make a drawing surface: ") + SDL_GetError();
-  std::string error;
-  if (SDL_Renderer* sw = SDL_CreateSoftwareRenderer(surface)) {
-    {
-      Renderer r(sw, stage.library().fontPath);
-      r.draw(stage, w, h, surface);
-      SDL_RenderFlush(sw);
-    }
-    SDL_DestroyRenderer(sw);
-    if (IMG_SavePNG(surface, path.c_str()) != 0)
-      error = "cannot write " + path + ": " + IMG_GetError();
-  } else {
-    error = std::string("cannot make a software renderer: ") + SDL_GetError();
+  {
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sw(
+        SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+    if (!sw) return std::string("cannot make a software renderer: ") + SDL_GetError();
+    Renderer r(sw.get(), stage.library().fontPath);
+    r.draw(stage, w, h, surface.get());
+    SDL_RenderFlush(sw.get());
   }
-  SDL_FreeSurface(surface);
-  return error;
+  if (IMG_SavePNG(surface.get(), path.c_str()) != 0)
+    return "cannot write " + path + ": " + IMG_GetError();
+  return "";
+} catch (const SharedLibraryError& e) {  // SDL2 or one of its libraries is not installed
+  return e.what();
 }
 
 }  // namespace escape

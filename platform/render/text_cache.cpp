@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_api/sdl_api.h"
+
 namespace escape {
 
 namespace {
@@ -78,25 +80,32 @@ bool TextCache::Equal::operator()(const KeyView& a, const KeyView& b) const {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), fontPath_(std::move(fontPath)) {
-  TTF_Init();
-}
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {}
 
 TextCache::~TextCache() {
   for (auto& [key, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   if (font_) TTF_CloseFont(font_);
-  TTF_Quit();
+  if (ttf_) TTF_Quit();
+}
+
+std::string TextCache::openFont(int px) {
+  if (fontPath_.empty()) return "the content names no font";
+  try {
+    if (!(ttf_ = TTF_Init() == 0) || !(font_ = TTF_OpenFont(fontPath_.c_str(), px)))
+      return TTF_GetError();
+  } catch (const SharedLibraryError& e) {  // SDL2_ttf is not installed
+    return e.what();
+  }
+  fontPx_ = px;
+  return "";
 }
 
 TTF_Font* TextCache::font(int px) {
   if (!font_ && !fontFailed_) {
-    font_ = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), px);
-    fontPx_ = px;
-    if (!font_) {
+    if (std::string why = openFont(px); !why.empty()) {
       // Said once: the texts are then left out, the rest still draws.
-      std::cerr << "escape: cannot open the font '" << fontPath_
-                << "': " << (fontPath_.empty() ? "the content names no font" : TTF_GetError())
+      std::cerr << "escape: cannot open the font '" << fontPath_ << "': " << why
                 << "; texts are not drawn\n";
       fontFailed_ = true;
     }

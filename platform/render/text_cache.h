@@ -65,9 +65,13 @@ class TextCache {
 
   /// The font at `px` pixels, or null when it cannot be opened.
   TTF_Font* font(int px);
+  /// Opens the font at `px` pixels, the font library first (loaded with the first text drawn, so
+  /// a program that draws none does without it); what went wrong, or "".
+  std::string openFont(int px);
 
   SDL_Renderer* renderer_;
   std::string fontPath_;
+  bool ttf_ = false;  // the font library is initialised
   bool fontFailed_ = false;
   TTF_Font* font_ = nullptr;
   int fontPx_ = 0;
