@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/staged_content.h"
+#include "platform/content_index.h"
 #include "platform/temp_dir.h"
 #include "settings.h"
 
@@ -118,6 +119,39 @@ TEST_F(LoadContent, test_files_read_side_by_side_give_what_reading_them_in_turn_
     EXPECT_EQ(summary(files, false), inTurn) << "case " << c;
     EXPECT_EQ(inTurn.starts_with("fault: "), c > 0) << inTurn;
   }
+}
+
+// A file's outline: its symbols' names, decoded, in order, past values that hold brackets and
+// quotes in strings; whether it holds anything else; and no outline of what is not one object.
+TEST(ContentOutline, test_an_outline_names_the_symbols_and_whether_that_is_all) {
+  struct Case {
+    std::string text, names;
+    bool symbolsOnly;
+  };
+  const std::vector<Case> cases = {
+      {R"({"symbols": {"A": {"draw": [{"text": "}]\"{"}]}, "B\u00e9": 1, "C": [[], {}]}})",
+       "A Bé C", true},
+      {R"( { "symbols" : { } } )", "", true},
+      {R"({"root": "A", "symbols": {"A": {}}})", "A", false},
+      {R"({"symbols": {"A": {}}, "sounds": {}})", "A", false},
+      {R"({})", "", false},
+  };
+  for (const Case& c : cases) {
+    ContentOutline o = ContentOutline_read(c.text, "f.json");
+    std::string names;
+    for (const std::string& n : o.symbols) names += (names.empty() ? "" : " ") + n;
+    EXPECT_EQ(names, c.names) << c.text;
+    EXPECT_EQ(o.symbolsOnly, c.symbolsOnly) << c.text;
+  }
+  const std::vector<std::string> bad = {"",
+                                        "[]",
+                                        R"({"symbols": []})",
+                                        R"({"symbols": {"A": {}}} x)",
+                                        R"({"symbols": {"A": {"x": "open)",
+                                        R"({"symbols": {"A": )",
+                                        R"({"\)"};
+  for (const std::string& text : bad)
+    EXPECT_THROW(ContentOutline_read(text, "f.json"), ContentError) << text;
 }
 
 // Content in parts: a shell whose game clip `G` places room n's clip `r<n>` on frame n, each room
