@@ -5,7 +5,7 @@
 namespace escape::run {
 
 Session::Session(const Library& library, const RunOptions& options, std::string dataDir,
-                 std::function<void(const std::string&)> contentAhead)
+                 std::function<void(const std::string&, bool)> contentAhead)
     : library_(library),
       options_(options),
       dataDir_(std::move(dataDir)),

@@ -33,7 +33,7 @@ class Session {
   /// tells `contentAhead` what it may make soon (MainClass::setContentAhead), so that a library
   /// read in parts brings it in; the parts read stay for the next launch.
   Session(const Library& library, const RunOptions& options, std::string dataDir,
-          std::function<void(const std::string&)> contentAhead = {});
+          std::function<void(const std::string&, bool)> contentAhead = {});
   ~Session();
   /// Ends the app as it stands and starts a new one on the same data directory.
   void relaunch();
@@ -55,7 +55,7 @@ class Session {
   const Library& library_;
   RunOptions options_;
   std::string dataDir_;
-  std::function<void(const std::string&)> contentAhead_;
+  std::function<void(const std::string&, bool)> contentAhead_;
   std::unique_ptr<HeadlessServices> services_;
   std::unique_ptr<SqliteStores> stores_;
   std::unique_ptr<Platform> platform_;

@@ -130,12 +130,12 @@ void StagedContent::checkChildren(const std::vector<const Symbol*>& symbols) con
                            "' names unknown symbol '" + p.symbol + "'");
 }
 
-void StagedContent::ahead(const std::string& path) {
+void StagedContent::ahead(const std::string& path, bool now) {
   // Making a clip makes the children its symbol places on frame 1; the clip at the path is made
   // when each clip on its way stands where the next is placed.
   auto withFirstFrame = [&](const Symbol& s) {
     for (const Placement& p : s.children)
-      if (!p.symbol.empty() && p.frames.contains(1)) want(p.symbol, false);
+      if (!p.symbol.empty() && p.frames.contains(1)) want(p.symbol, now);
   };
   auto loaded = [&](const std::string& name) -> const Symbol* {
     auto it = library_->symbols.find(name);  // no lookup that would bring in the rest
@@ -152,7 +152,7 @@ void StagedContent::ahead(const std::string& path) {
     auto p = std::find_if(at->children.begin(), at->children.end(),
                           [&](const Placement& c) { return c.name == step && !c.symbol.empty(); });
     if (p == at->children.end()) return;
-    want(p->symbol, false);
+    want(p->symbol, now);
     at = loaded(p->symbol);
   }
 }

@@ -38,11 +38,12 @@ class StagedContent {
   Library& library() { return *library_; }
   /// The clip at `path` (instance names from the root, "StartGameMc.MainGameMc2") may be made
   /// soon: the held-back files of the symbols it and the clips on its way are made from, and of
-  /// those they place on their first frame, start being read. Throws ContentError (AtOnce).
-  void ahead(const std::string& path);
+  /// those they place on their first frame, start being read; with `now` they join before this
+  /// returns, waiting for those being read. Throws ContentError (at once, or with `now`).
+  void ahead(const std::string& path, bool now = false);
   /// `ahead` as a function the shell can hold.
-  std::function<void(const std::string&)> aheadFunction() {
-    return [this](const std::string& path) { ahead(path); };
+  std::function<void(const std::string&, bool)> aheadFunction() {
+    return [this](const std::string& path, bool now) { ahead(path, now); };
   }
   /// Joins the files read in the background that are ready; throws the ContentError of a faulty
   /// one.

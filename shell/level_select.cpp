@@ -11,8 +11,8 @@ bool MainClass::roomOpen(int n) const {
   return flag.empty() || flags_.unlocked.count(flag) == 1;
 }
 
-void MainClass::roomAhead(int n) const {
-  if (contentAhead_) contentAhead_(shell_clip::LevelClip_path(n));
+void MainClass::roomAhead(int n, bool now) const {
+  if (contentAhead_) contentAhead_(shell_clip::LevelClip_path(n), now);
 }
 
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
@@ -40,9 +40,10 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 void MainClass::SELECT_LEVEL_FUN(Clip& button) {
   SELECT_CLIP = button.shared_from_this();
   flags_.LEVEL_NUM = static_cast<int>(button.value("num"));
-  if (roomOpen(flags_.LEVEL_NUM))
+  if (roomOpen(flags_.LEVEL_NUM)) {
+    roomAhead(flags_.LEVEL_NUM, true);
     GAME_MC->stopAt("a5");
-  else
+  } else
     Ad_Show_Func();
 }
 

@@ -32,8 +32,9 @@ class MainClass : public ShellPort {
   MainClass& operator=(const MainClass&) = delete;
 
   /// Told the path from the root of a clip the shell may make soon (a room's clip, once the room
-  /// can be picked on the level select page), so that what it is made from can be read ahead.
-  using ContentAhead = std::function<void(const std::string& path)>;
+  /// can be picked on the level select page), so that what it is made from can be read ahead;
+  /// with `now` (the room is picked) it is made next, and what it is made from must be in.
+  using ContentAhead = std::function<void(const std::string& path, bool now)>;
   void setContentAhead(ContentAhead ahead) { contentAhead_ = std::move(ahead); }
 
   /// Start-up: takes the root, registers the device handlers, sets up the ads, binds the screens.
@@ -128,8 +129,8 @@ class MainClass : public ShellPort {
   bool hasRoom(int n) const { return n >= 1 && n <= static_cast<int>(rooms_.size()); }
   /// Whether room n is open in this run: always, or once its unlock flag is set.
   bool roomOpen(int n) const;
-  /// Room n can be picked from now on: its clip may be made soon.
-  void roomAhead(int n) const;
+  /// Room n can be picked from now on: its clip may be made soon (`now`: next).
+  void roomAhead(int n, bool now = false) const;
   /// Curtain "a1": rests there.
   void LOADPANCLIP_1();
   /// Curtain "a2": input lock on.

@@ -219,13 +219,18 @@ TEST_F(PartedContent, test_a_room_file_is_read_when_its_clip_may_be_made) {
   }
 }
 
-TEST_F(PartedContent, test_a_room_read_in_the_background_joins_between_frames_or_at_a_lookup) {
+TEST_F(PartedContent, test_a_room_read_in_the_background_joins_between_frames_or_when_needed) {
   auto c = staged(Reading::Background);
   c->ahead("G.r2");
   for (int i = 0; i < 2000 && !c->library().symbols.count("Room2"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     c->poll();
   }
+  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2");
+  // Asked for now, the room joins before the asking returns, waiting for the reading under way.
+  c = staged(Reading::Background);
+  c->ahead("G.r2");
+  c->ahead("G.r2", true);
   EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2");
   // A lookup before the reading is done waits for it.
   c = staged(Reading::Background);
