@@ -7,19 +7,14 @@
 
 namespace escape {
 
-namespace {
-
-// Loads the files of one directory over `lib`: the directory's own symbols and sounds replace
-// those of the same name, and the settings it names (frame rate, stage, root, font) win. Within
-// one directory a symbol may be defined once only, as for any content directory.
-void loadOver(Library& lib, const std::string& dir) {
+void App_loadOver(Library& lib, const std::function<void(Library&)>& load) {
   Library layer;
   layer.frameRate = lib.frameRate;
   layer.stageWidth = lib.stageWidth;
   layer.stageHeight = lib.stageHeight;
   layer.root = lib.root;
   layer.fontPath = lib.fontPath;
-  Library_loadFiles(layer, Library_filesOf(dir));
+  load(layer);
   for (auto& [name, symbol] : layer.symbols) lib.symbols[name] = std::move(symbol);
   for (auto& [name, sound] : layer.sounds) lib.sounds[name] = std::move(sound);
   lib.frameRate = layer.frameRate;
@@ -29,13 +24,12 @@ void loadOver(Library& lib, const std::string& dir) {
   lib.fontPath = layer.fontPath;
 }
 
-}  // namespace
-
 std::unique_ptr<Library> App_loadContent(const AppOptions& options) {
   std::vector<std::string> dirs = options.contentDirs;
   if (dirs.empty()) dirs.push_back(settings::kAssetsDir);
   auto lib = std::make_unique<Library>();
-  for (const std::string& dir : dirs) loadOver(*lib, dir);
+  for (const std::string& dir : dirs)
+    App_loadOver(*lib, [&](Library& layer) { Library_loadFiles(layer, Library_filesOf(dir)); });
   Library_validate(*lib);
   return lib;
 }

@@ -2,6 +2,7 @@
 // platform services it is given. `escape play` and `escape run` both start the game through it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ struct AppOptions {
   /// Level tables to use instead of the built-in ones, by level number.
   std::map<int, std::string> levelTables;
 };
+
+/// Loads one directory's files over `lib`: `load` reads them into a library holding the settings
+/// of `lib`; their symbols and sounds then replace those of the same name, and the settings they
+/// name (frame rate, stage, root, font) win. Within one directory a symbol is defined once only.
+void App_loadOver(Library& lib, const std::function<void(Library&)>& load);
 
 /// Loads the content of `options` (the assets directory when none is given); throws ContentError.
 std::unique_ptr<Library> App_loadContent(const AppOptions& options);

@@ -19,6 +19,7 @@
 #include "app/run_play.h"
 #include "app/run_query.h"
 #include "app/run_session.h"
+#include "app/staged_content.h"
 #include "platform/temp_dir.h"
 
 namespace escape::run {
@@ -233,11 +234,12 @@ class Run {
 int Monkey_main(const std::vector<std::string>& argv) {
   Args a;
   std::vector<Step> start;
-  std::unique_ptr<Library> library;
+  std::unique_ptr<StagedContent> content;
   try {
     a = parse(argv);
     if (!a.from.empty()) start = prefix(a.from, a.fromLine);
-    library = App_loadContent(a.options.app);
+    content =
+        std::make_unique<StagedContent>(a.options.app.contentDirs, StagedContent::Reading::AtOnce);
   } catch (const std::exception& e) {  // the arguments, the scenario or the content
     std::cerr << "escape monkey: " << e.what() << "\nusage: escape " << kUsage << "\n";
     return 2;
@@ -247,7 +249,7 @@ int Monkey_main(const std::vector<std::string>& argv) {
   std::set<std::string> screens;
   for (int r = 0; r < a.runs; ++r) {
     TempDir data;
-    Session session(*library, a.options, data.path().string());
+    Session session(content->library(), a.options, data.path().string(), content->aheadFunction());
     std::ostringstream quiet;
     if (!start.empty() && Scenario_play(session, start, a.from, quiet, std::cerr) != kPassed) {
       std::cerr << "escape monkey: the scenario " << a.from << " did not play\n";

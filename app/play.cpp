@@ -22,6 +22,7 @@
 #include "platform/sdl/desktop.h"
 #include "platform/store/sqlite_store.h"
 #include "settings.h"
+#include "shell/main_class.h"
 
 namespace escape {
 
@@ -188,6 +189,8 @@ void runFrames(const PlayOptions& o, Window& w, StagedContent& content, DesktopP
                Recorder& recorder) {
   const Library& lib = content.library();
   App app(lib, d.platform, AppOptions{});
+  // A room's file is read on a thread once the level select page offers the room.
+  app.shell().setContentAhead(content.aheadFunction());
   d.simulatedAds.attach(app.stage().clock());
   Stage& stage = app.stage();
   Renderer renderer(w.renderer, lib.fontPath);
@@ -203,6 +206,8 @@ void runFrames(const PlayOptions& o, Window& w, StagedContent& content, DesktopP
   int drawnW = 0, drawnH = 0;
   bool open = true;
   while (open && !d.device.exited()) {
+    // What has been read joins before anything can look it up.
+    content.poll();
     input.advanceTo(microsSince(start));
     SDL_Event e;
     bool handled = false;
@@ -228,14 +233,9 @@ void runFrames(const PlayOptions& o, Window& w, StagedContent& content, DesktopP
     if (handled) events.updateCursor(w.arrow, w.hand);
     // `--frames N` ends after the frame the N-th picture would show (frame passes 0 to N - 1).
     if (o.frames && stage.framesPassed() + 1 >= static_cast<uint64_t>(o.frames)) break;
-    // The audio device opens once the first frame shows, as opening it takes a while; the rooms'
-    // content is read from then on.
-    if (!soundOpen) {
-      d.sound.open();
-      content.startRooms();
-    }
+    // The audio device opens once the first frame shows, as opening it takes a while.
+    if (!soundOpen) d.sound.open();
     soundOpen = true;
-    content.poll();
     // Sleep until the next frame pass or timer that can change anything, or until the person
     // does something. At rest that is the next timer: no frame passes wake the loop.
     int64_t waitUs = stage.nextDueUs() - microsSince(start);
@@ -260,8 +260,10 @@ int Play_main(const std::vector<std::string>& args) {
   const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // The shell's content and the stores load while the window opens.
-  auto contentLoad = std::async(
-      std::launch::async, [] { return std::make_unique<StagedContent>(settings::kAssetsDir); });
+  auto contentLoad = std::async(std::launch::async, [] {
+    return std::make_unique<StagedContent>(std::vector<std::string>{settings::kAssetsDir},
+                                           StagedContent::Reading::Background);
+  });
   auto storesLoad = std::async(std::launch::async,
                                [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
   Window w;

@@ -9,6 +9,7 @@
 #include "app/command.h"
 #include "app/run_play.h"
 #include "app/run_session.h"
+#include "app/staged_content.h"
 #include "platform/temp_dir.h"
 
 namespace escape::run {
@@ -115,10 +116,13 @@ int Run_main(const std::vector<std::string>& argv) {
     return kUnreadable;
   }
   try {
-    std::unique_ptr<Library> library = App_loadContent(args.options.app);
+    // A room's content is read when the shell can first make its clip: a run plays one room
+    // at a time, and the reading is the first thing each room's first frame waits for.
+    StagedContent content(args.options.app.contentDirs, StagedContent::Reading::AtOnce);
     std::optional<TempDir> temp;
     if (!args.dataDir) temp.emplace();
-    Session session(*library, args.options, args.dataDir ? *args.dataDir : temp->path().string());
+    Session session(content.library(), args.options,
+                    args.dataDir ? *args.dataDir : temp->path().string(), content.aheadFunction());
     return Scenario_play(session, scenario.steps, name, std::cout, std::cerr);
   } catch (const ContentError& e) {
     std::cerr << e.what() << "\n";

@@ -1,9 +1,15 @@
 #include "app/run_session.h"
 
+#include "shell/main_class.h"
+
 namespace escape::run {
 
-Session::Session(const Library& library, const RunOptions& options, std::string dataDir)
-    : library_(library), options_(options), dataDir_(std::move(dataDir)) {
+Session::Session(const Library& library, const RunOptions& options, std::string dataDir,
+                 std::function<void(const std::string&, bool)> contentAhead)
+    : library_(library),
+      options_(options),
+      dataDir_(std::move(dataDir)),
+      contentAhead_(std::move(contentAhead)) {
   launch(!options.offline);
 }
 
@@ -16,6 +22,7 @@ void Session::launch(bool online) {
   stores_ = std::make_unique<SqliteStores>(dataDir_);
   platform_ = std::make_unique<Platform>(services_->platform(*stores_));
   app_ = std::make_unique<App>(library_, *platform_, options_.app);
+  app_->shell().setContentAhead(contentAhead_);
   services_->attach(app_->stage().clock());
   faultsTold_ = 0;
   app_->start();

@@ -6,6 +6,7 @@
 // device carries over: whether the network is on, and the stores on disk.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,11 @@ struct RunOptions {
 
 class Session {
  public:
-  /// Builds and starts the app; throws what the stores or the app throw.
-  Session(const Library& library, const RunOptions& options, std::string dataDir);
+  /// Builds and starts the app; throws what the stores or the app throw. Each launch's shell
+  /// tells `contentAhead` what it may make soon (MainClass::setContentAhead), so that a library
+  /// read in parts brings it in; the parts read stay for the next launch.
+  Session(const Library& library, const RunOptions& options, std::string dataDir,
+          std::function<void(const std::string&, bool)> contentAhead = {});
   ~Session();
   /// Ends the app as it stands and starts a new one on the same data directory.
   void relaunch();
@@ -51,6 +55,7 @@ class Session {
   const Library& library_;
   RunOptions options_;
   std::string dataDir_;
+  std::function<void(const std::string&, bool)> contentAhead_;
   std::unique_ptr<HeadlessServices> services_;
   std::unique_ptr<SqliteStores> stores_;
   std::unique_ptr<Platform> platform_;

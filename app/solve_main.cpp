@@ -13,9 +13,11 @@
 #include "app/command.h"
 #include "app/solve_answer.h"
 #include "app/solve_write.h"
+#include "app/staged_content.h"
 #include "engine/script_host.h"
 #include "levels/levels.h"
 #include "platform/store/sqlite_store.h"
+#include "shell/clip_names.h"
 
 namespace escape::solve {
 
@@ -97,13 +99,18 @@ void write(const std::string& dir, const std::string& name, const std::string& t
 
 int Solve_main(const std::vector<std::string>& argv) {
   Args a;
-  std::unique_ptr<Library> library;
+  std::unique_ptr<StagedContent> content;
   Room room;
   Record from;
   try {
     a = parse(argv);
-    library = App_loadContent(a.run.app);
+    content =
+        std::make_unique<StagedContent>(a.run.app.contentDirs, StagedContent::Reading::AtOnce);
     room = Room_load(a.room, a.run.app);
+    // The search plays this room alone, on many threads at once, each reading the library:
+    // what the room's clip is made from is read here, and nothing is read after.
+    content->ahead(shell_clip::LevelClip_path(room.level));
+    content->library().loadRest = nullptr;
     if (!a.from.empty()) from = savedRecord(a.from, room);
   } catch (const ContentError& e) {
     std::cerr << e.what() << "\n";
@@ -125,7 +132,7 @@ int Solve_main(const std::vector<std::string>& argv) {
   };
   auto t0 = std::chrono::steady_clock::now();
   try {
-    Graph g = Explore(*library, a.run, room, from, options);
+    Graph g = Explore(content->library(), a.run, room, from, options);
     if (terminal) std::cerr << "\n";
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Answer answer = Answer_make(g, room, seconds);
@@ -145,10 +152,11 @@ int Solve_main(const std::vector<std::string>& argv) {
     if (!a.write.empty() && a.from.empty()) {
       if (answer.winnable)
         write(a.write, "solution.scn",
-              Way_scenario(*library, a.run, room, g, answer.solution, "the shortest solution"));
+              Way_scenario(content->library(), a.run, room, g, answer.solution,
+                           "the shortest solution"));
       for (size_t k = 0; k < answer.deadEnds.size(); ++k)
         write(a.write, "dead_end_" + std::to_string(k + 1) + ".scn",
-              Way_scenario(*library, a.run, room, g, answer.deadEnds[k].way,
+              Way_scenario(content->library(), a.run, room, g, answer.deadEnds[k].way,
                            "a way into dead end " + std::to_string(k + 1)));
     } else if (!a.write.empty()) {
       std::cerr << "escape solve: --write writes ways from a new game, not with --from\n";

@@ -20,11 +20,13 @@
 #include "app/record.h"
 #include "app/run_query.h"
 #include "app/run_value.h"
+#include "app/staged_content.h"
 #include "app/window_events.h"
 #include "platform/headless/headless.h"
 #include "platform/render/render.h"
 #include "platform/sdl/desktop.h"
 #include "platform/web/web.h"
+#include "shell/main_class.h"
 
 namespace escape {
 
@@ -132,17 +134,19 @@ Page* thePage = nullptr;
 // the game's.
 class Page : public run::QueryScope {
  public:
-  Page(std::unique_ptr<Library> lib, SDL_Window* window)
-      : lib_(std::move(lib)),
+  Page(std::unique_ptr<StagedContent> content, SDL_Window* window)
+      : content_(std::move(content)),
         stores_(Page_storeBackend()),
-        sound_(*lib_),
+        sound_(content_->library()),
         platform_{sound_, browser_, network_, device_, ads_, stores_},
-        app_(*lib_, platform_, AppOptions{{kAssets}, levelFiles()}),
+        app_(content_->library(), platform_, AppOptions{{kAssets}, levelFiles()}),
         window_(window),
-        canvas_(lib_->fontPath),
+        canvas_(content_->library().fontPath),
         input_(app_.stage(), device_, recorder_),
-        events_(window, *lib_, app_.stage(), input_, [](bool) {}),
+        events_(window, content_->library(), app_.stage(), input_, [](bool) {}),
         storageKept_(Page_storageKept()) {
+    // Without threads, a room's file is read when the level select page offers the room.
+    app_.shell().setContentAhead(content_->aheadFunction());
     app_.start();
     start_ = SDL_GetPerformanceCounter();
   }
@@ -261,7 +265,7 @@ class Page : public run::QueryScope {
   }
 
  private:
-  std::unique_ptr<Library> lib_;
+  std::unique_ptr<StagedContent> content_;
   WebStores stores_;
   SdlSound sound_;
   WebBrowser browser_;
@@ -325,10 +329,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_measure(int times) {
 
 int main() {
   using namespace escape;
-  std::unique_ptr<Library> lib;
+  std::unique_ptr<StagedContent> content;
   try {
-    lib = App_loadContent(AppOptions{{kAssets}, {}});
-    if (!Page_storageKept()) withoutSavedPromise(*lib);
+    content = std::make_unique<StagedContent>(std::vector<std::string>{kAssets},
+                                              StagedContent::Reading::AtOnce);
+    if (!Page_storageKept()) content->onJoin(withoutSavedPromise);
   } catch (const std::exception& e) {
     std::cerr << "the game cannot start: " << e.what() << "\n";
     return 2;
@@ -339,12 +344,13 @@ int main() {
   }
   // The window is the canvas, for its events; it takes the size the page gives it (fitCanvas),
   // and the stage is stretched onto it (Canvas).
-  SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, lib->stageWidth, lib->stageHeight, 0);
+  SDL_Window* window = SDL_CreateWindow("Escape Rooms", 0, 0, content->library().stageWidth,
+                                        content->library().stageHeight, 0);
   if (!window) {
     std::cerr << "the game cannot start: " << SDL_GetError() << "\n";
     return 2;
   }
-  thePage = new Page(std::move(lib), window);  // lives as long as the page
+  thePage = new Page(std::move(content), window);  // lives as long as the page
   Page_started();
   emscripten_set_main_loop([] { thePage->frame(); }, 0, false);
   return 0;

@@ -35,4 +35,9 @@ inline std::string LevelClip_name(int n) {
   return "MainGameMc" + std::to_string(n);
 }
 
+/// The path from the root of the clip of level `n` (from 1) on the game screen.
+inline std::string LevelClip_path(int n) {
+  return kGame + ("." + LevelClip_name(n));
+}
+
 }  // namespace escape::shell_clip

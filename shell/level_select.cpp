@@ -11,6 +11,10 @@ bool MainClass::roomOpen(int n) const {
   return flag.empty() || flags_.unlocked.count(flag) == 1;
 }
 
+void MainClass::roomAhead(int n, bool now) const {
+  if (contentAhead_) contentAhead_(shell_clip::LevelClip_path(n), now);
+}
+
 void MainClass::LEVEL_SELECT_PAGE_FUN() {
   GAME_MC->stopAt("a4");
   flags_.GAME_STARTED = false;
@@ -27,6 +31,7 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     if (!button) continue;
     button->setValue("num", n);
     button->stopAt(roomOpen(n) ? 1 : 2);
+    if (roomOpen(n)) roomAhead(n);
     makeButton(button, "SELECT_LEVEL_FUN", [this](Clip& b) { SELECT_LEVEL_FUN(b); });
   }
 }
@@ -35,9 +40,10 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
 void MainClass::SELECT_LEVEL_FUN(Clip& button) {
   SELECT_CLIP = button.shared_from_this();
   flags_.LEVEL_NUM = static_cast<int>(button.value("num"));
-  if (roomOpen(flags_.LEVEL_NUM))
+  if (roomOpen(flags_.LEVEL_NUM)) {
+    roomAhead(flags_.LEVEL_NUM, true);
     GAME_MC->stopAt("a5");
-  else
+  } else
     Ad_Show_Func();
 }
 
@@ -58,9 +64,11 @@ void MainClass::Yes_Tween() {
     showPendingReward();
   }
   // Only a level that is now open shows as open; a locked one keeps its padlock.
-  if (roomOpen(flags_.LEVEL_NUM))
+  if (roomOpen(flags_.LEVEL_NUM)) {
     if (ClipPtr button = rootChild(shell_clip::LevelButton_name(flags_.LEVEL_NUM)))
       button->stopAt(1);
+    roomAhead(flags_.LEVEL_NUM);
+  }
   ClipPtr dialog = rootChild(shell_clip::kLevelDialog);
   showDialog(dialog, false);
   if (ClipPtr yes = dialog ? dialog->child(shell_clip::kLevelYes) : nullptr)

@@ -31,6 +31,12 @@ class MainClass : public ShellPort {
   MainClass(const MainClass&) = delete;
   MainClass& operator=(const MainClass&) = delete;
 
+  /// Told the path from the root of a clip the shell may make soon (a room's clip, once the room
+  /// can be picked on the level select page), so that what it is made from can be read ahead;
+  /// with `now` (the room is picked) it is made next, and what it is made from must be in.
+  using ContentAhead = std::function<void(const std::string& path, bool now)>;
+  void setContentAhead(ContentAhead ahead) { contentAhead_ = std::move(ahead); }
+
   /// Start-up: takes the root, registers the device handlers, sets up the ads, binds the screens.
   void start();
   /// A shell flag or value by its own name (`LEVEL_NUM`, `GAME_STARTED`, ...); nullopt if unknown.
@@ -123,6 +129,8 @@ class MainClass : public ShellPort {
   bool hasRoom(int n) const { return n >= 1 && n <= static_cast<int>(rooms_.size()); }
   /// Whether room n is open in this run: always, or once its unlock flag is set.
   bool roomOpen(int n) const;
+  /// Room n can be picked from now on: its clip may be made soon (`now`: next).
+  void roomAhead(int n, bool now = false) const;
   /// Curtain "a1": rests there.
   void LOADPANCLIP_1();
   /// Curtain "a2": input lock on.
@@ -239,6 +247,7 @@ class MainClass : public ShellPort {
   Platform& platform_;
   ControllerFactory factory_;
   std::vector<RoomSettings> rooms_;
+  ContentAhead contentAhead_;
   ShellFlags flags_;
 
   ClipPtr GAME_MC;       // the root

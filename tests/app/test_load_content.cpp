@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/staged_content.h"
+#include "platform/content_index.h"
 #include "platform/temp_dir.h"
 #include "settings.h"
 
@@ -120,59 +121,186 @@ TEST_F(LoadContent, test_files_read_side_by_side_give_what_reading_them_in_turn_
   }
 }
 
-// The shell's files first; a room's file joins when it has been read, or when the game looks up
-// one of its symbols before then.
-TEST_F(LoadContent, test_staged_content_reads_the_rooms_after_the_shell) {
-  write(dir / "staged/shell.json",
-        R"({"root": "R", "symbols": {"R": {"children": [{"name": "h", "symbol": "Room1"}]}}})");
-  write(dir / "staged/level1.json", R"({"symbols": {"Room1": {"frames": 3}}})");
-  {
-    StagedContent c(dir / "staged");
-    EXPECT_EQ(c.library().symbols.count("Room1"), 0u);
-    c.startRooms();
-    EXPECT_EQ(c.library().at("Room1").frames, 3);  // the lookup waits for the room
-    EXPECT_TRUE(c.poll());
+// A file's outline: its symbols' names, decoded, in order, past values that hold brackets and
+// quotes in strings; whether it holds anything else; and no outline of what is not one object.
+TEST(ContentOutline, test_an_outline_names_the_symbols_and_whether_that_is_all) {
+  struct Case {
+    std::string text, names;
+    bool symbolsOnly;
+  };
+  const std::vector<Case> cases = {
+      {R"({"symbols": {"A": {"draw": [{"text": "}]\"{"}]}, "B\u00e9": 1, "C": [[], {}]}})",
+       "A Bé C", true},
+      {R"( { "symbols" : { } } )", "", true},
+      {R"({"root": "A", "symbols": {"A": {}}})", "A", false},
+      {R"({"symbols": {"A": {}}, "sounds": {}})", "A", false},
+      {R"({})", "", false},
+  };
+  for (const Case& c : cases) {
+    ContentOutline o = ContentOutline_read(c.text, "f.json");
+    std::string names;
+    for (const std::string& n : o.symbols) names += (names.empty() ? "" : " ") + n;
+    EXPECT_EQ(names, c.names) << c.text;
+    EXPECT_EQ(o.symbolsOnly, c.symbolsOnly) << c.text;
   }
-  {
-    StagedContent c(dir / "staged");
-    c.startRooms();
-    for (int i = 0; i < 1000 && !c.poll(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(c.library().symbols.count("Room1"));  // joined between frames
-  }
-  StagedContent(dir / "staged").startRooms();  // ended while reading: it stops and joins
+  const std::vector<std::string> bad = {"",
+                                        "[]",
+                                        R"({"symbols": []})",
+                                        R"({"symbols": {"A": {}}} x)",
+                                        R"({"symbols": {"A": {"x": "open)",
+                                        R"({"symbols": {"A": )",
+                                        R"({"\)"};
+  for (const std::string& text : bad)
+    EXPECT_THROW(ContentOutline_read(text, "f.json"), ContentError) << text;
 }
 
-TEST_F(LoadContent, test_staged_content_checks_each_part_as_the_whole_is_checked) {
-  auto staged = [&](const std::string& shell, const std::string& room) -> std::string {
-    write(dir / "parts/shell.json", shell);
-    write(dir / "parts/level2.json", room);
+// Content in parts: a shell whose game clip `G` places room n's clip `r<n>` on frame n, each room
+// in a file of its own.
+class PartedContent : public LoadContent {
+ protected:
+  void SetUp() override {
+    write(dir / "parts/shell.json", R"({"root": "R", "symbols": {
+      "R": {"frames": 2, "children": [{"name": "G", "symbol": "Holder", "frames": 2}]},
+      "Holder": {"frames": 3, "children": [{"name": "r1", "symbol": "Room1", "frames": 1},
+        {"name": "r2", "symbol": "Room2", "frames": 2}, {"name": "r3", "symbol": "Room3", "frames": 3}]}}})");
+    write(dir / "parts/level1.json",
+          R"({"symbols": {"Room1": {"children": [{"name": "a", "symbol": "R1_a"}]}, "R1_a": {}}})");
+    room(2, R"({"symbols": {"Room2": {"frames": 2}, "R2_b": {}}})");
+    room(3, R"({"symbols": {"Room3": {}}})");
+  }
+  void room(int n, const std::string& text) {
+    write(dir / ("parts/level" + std::to_string(n) + ".json"), text);
+  }
+  using Reading = StagedContent::Reading;
+  std::unique_ptr<StagedContent> staged(Reading reading = Reading::AtOnce) {
+    return std::make_unique<StagedContent>(std::vector<std::string>{dir / "parts"}, reading);
+  }
+  // The symbols the library holds, by name.
+  static std::string held(StagedContent& c) {
+    std::string names;
+    for (const auto& [name, s] : c.library().symbols) names += (names.empty() ? "" : " ") + name;
+    return names;
+  }
+  // The fault of loading the parts and bringing in the clip at `path` ("G.r<n>"), its room read
+  // as `reading` says, or "accepted".
+  std::string fault(const std::string& path, Reading reading = Reading::AtOnce) {
     try {
-      StagedContent c(dir / "parts");
-      c.finish();
+      auto c = staged(reading);
+      c->ahead(path);
+      const std::string room = "Room" + path.substr(path.size() - 1);
+      for (int i = 0; i < 2000 && !path.empty() && !c->library().symbols.count(room); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c->poll();
+      }
     } catch (const ContentError& e) {
       return e.what();
     }
     return "accepted";
+  }
+};
+
+// What the title page needs is read at once; a room's file when its clip may be made. Making
+// the game clip makes what it places on its first frame, room 1, whichever room is asked for.
+TEST_F(PartedContent, test_a_room_file_is_read_when_its_clip_may_be_made) {
+  const std::string shell = "Holder R";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", shell},
+      {"nothing", shell},
+      {"G.nothing", "Holder R R1_a Room1"},
+      {"G.r1", "Holder R R1_a Room1"},
+      {"G.r2", "Holder R R1_a R2_b Room1 Room2"},
+      {"G.r3.deeper", "Holder R R1_a Room1 Room3"},
   };
-  const std::string shell =
-      R"({"root": "R", "symbols": {"R": {"children": [{"name": "h", "symbol": "Room2"}]}}})";
-  EXPECT_EQ(staged(shell, R"({"symbols": {"Room2": {}}})"), "accepted");
-  EXPECT_NE(staged(shell, R"({"symbols": {"Other": {}}})").find("names unknown symbol 'Room2'"),
-            std::string::npos);
-  EXPECT_NE(staged(shell, R"({"symbols": {"R": {}, "Room2": {}}})").find("also defined in"),
-            std::string::npos);
-  EXPECT_NE(staged(shell, "{").find("level2.json: not valid JSON"), std::string::npos);
-  EXPECT_NE(
-      staged(R"({"root": "R", "symbols": {"R": {"children": [{"name": "me", "symbol": "R"}]}}})",
-             R"({"symbols": {}})")
-          .find("contains its own ancestor"),
-      std::string::npos);
+  for (const auto& [path, after] : cases) {
+    auto c = staged();
+    EXPECT_EQ(held(*c), shell) << path;
+    c->ahead(path);
+    EXPECT_EQ(held(*c), after) << path;
+  }
+}
+
+TEST_F(PartedContent, test_a_room_read_in_the_background_joins_between_frames_or_when_needed) {
+  auto c = staged(Reading::Background);
+  c->ahead("G.r2");
+  for (int i = 0; i < 2000 && !c->library().symbols.count("Room2"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    c->poll();
+  }
+  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2");
+  // Asked for now, the room joins before the asking returns, waiting for the reading under way.
+  c = staged(Reading::Background);
+  c->ahead("G.r2");
+  c->ahead("G.r2", true);
+  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2");
+  // A lookup before the reading is done waits for it.
+  c = staged(Reading::Background);
+  c->ahead("G.r3");
+  EXPECT_EQ(c->library().at("Room3").file, dir / "parts/level3.json");
+  staged(Reading::Background)->ahead("G.r2");  // ended while reading: it waits for the reading
+}
+
+// A symbol that no clip has asked for ahead is still found: a lookup that misses brings in every
+// file held back. One that no file defines is not found.
+TEST_F(PartedContent, test_a_lookup_that_misses_brings_in_the_rest) {
+  auto c = staged();
+  EXPECT_EQ(c->library().at("R2_b").file, dir / "parts/level2.json");
+  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2 Room3");
+  c = staged();
+  EXPECT_EQ(c->library().find("Nowhere"), nullptr);
+  EXPECT_THROW(c->library().at("Nowhere"), ContentError);
+}
+
+// Each file is checked when it joins, as the whole would be; what the outlines show is checked
+// at once, and a room's own faults when it is first asked for, in the background as at once.
+TEST_F(PartedContent, test_faults_show_when_the_file_that_holds_them_joins) {
+  EXPECT_EQ(fault("G.r2"), "accepted");
+  struct Case {
+    std::string room2, path, fault;
+  };
+  const std::vector<Case> cases = {
+      {R"({"symbols": {"Room2": {"frames": "x"}}})", "G.r2", "level2.json: symbol 'Room2'"},
+      {R"({"symbols": {"Room2": {"children": [{"name": "c", "symbol": "Nope"}]}}})", "G.r2",
+       "level2.json: symbol 'Room2': child 'c' names unknown symbol 'Nope'"},
+      {R"({"symbols": {"Room2": {"children": [{"name": "me", "symbol": "R"}]}}})", "G.r2",
+       "contains its own ancestor"},
+      {R"({"symbols": {"Room2": {"frames": 2, "x": [1}]}})", "G.r2", "level2.json: not valid JSON"},
+      // found from the outlines, before any room is asked for
+      {R"({"symbols": {"Room2": {}, "Holder": {}}})", "", "symbol 'Holder' is also defined in"},
+      {R"({"symbols": {"Other": {}}})", "", "child 'r2' names unknown symbol 'Room2'"},
+      {"{", "", "level2.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    room(2, c.room2);
+    for (Reading reading : {Reading::AtOnce, Reading::Background}) {
+      std::string got = fault(c.path, reading);
+      EXPECT_NE(got.find(c.fault), std::string::npos) << c.room2 << "\n" << got;
+    }
+    if (!c.path.empty()) {
+      EXPECT_EQ(fault("G.r3"), "accepted") << "room 2 is not read for room 3";
+    }
+  }
+}
+
+// A later directory's file replaces what a room's file defines: the room's clip is made from the
+// later file; one that replaces a symbol read at once is read at once too.
+TEST_F(PartedContent, test_later_directories_replace_what_room_files_define) {
+  write(dir / "over/a.json", R"({"symbols": {"Room1": {"frames": 5}}})");
+  write(dir / "over/b.json",
+        R"({"symbols": {"Holder": {"children": [{"name": "r1", "symbol": "Room1"}]}}})");
+  StagedContent c({dir / "parts", dir / "over"}, StagedContent::Reading::AtOnce);
+  EXPECT_EQ(held(c), "Holder R");
+  EXPECT_EQ(c.library().symbols.at("Holder").file, dir / "over/b.json");
+  c.ahead("G.r1");
+  EXPECT_EQ(held(c), "Holder R Room1");
+  c.finish();
+  EXPECT_EQ(c.library().at("Room1").frames, 5);
+  EXPECT_EQ(c.library().at("Room1").file, dir / "over/a.json");
+  EXPECT_TRUE(c.library().find("R1_a"));
 }
 
 // The game's own assets: the two steps give the library App_loadContent gives.
 TEST(StagedContent, test_the_assets_staged_are_the_assets_loaded_at_once) {
-  StagedContent staged(settings::kAssetsDir);
+  StagedContent staged({settings::kAssetsDir}, StagedContent::Reading::AtOnce);
   EXPECT_FALSE(staged.library().symbols.empty());
   staged.finish();
   std::unique_ptr<Library> whole = App_loadContent({});

@@ -1,0 +1,135 @@
+#include "platform/content_index.h"
+
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content.h"
+
+namespace escape {
+
+namespace {
+
+// Steps over JSON text without building it: strings, and nested lists and objects by their
+// brackets. Values other than the keys that are asked for are only skipped.
+class Skimmer {
+ public:
+  Skimmer(const std::string& text, const std::string& path) : s_(text), path_(path) {}
+
+  [[noreturn]] void fail() const {
+    throw ContentError(path_ + ": cannot be outlined: not one JSON object (at byte " +
+                       std::to_string(i_) + ")");
+  }
+
+  void space() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+      ++i_;
+  }
+  char peek() {
+    space();
+    return i_ < s_.size() ? s_[i_] : '\0';
+  }
+  void expect(char c) {
+    if (peek() != c) fail();
+    ++i_;
+  }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++i_;
+    return true;
+  }
+  bool atEnd() {
+    space();
+    return i_ == s_.size();
+  }
+
+  // A string, decoded; the cursor on its opening quote.
+  std::string string() {
+    expect('"');
+    size_t start = i_;
+    bool escaped = false;
+    for (; i_ < s_.size() && s_[i_] != '"'; ++i_)
+      if (s_[i_] == '\\') escaped = true, ++i_;
+    if (i_ >= s_.size()) fail();
+    ++i_;
+    if (!escaped) return s_.substr(start, i_ - 1 - start);
+    try {
+      return nlohmann::json::parse(s_.begin() + static_cast<long>(start) - 1,
+                                   s_.begin() + static_cast<long>(i_))
+          .get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+      fail();
+    }
+  }
+
+  // Steps over one value of any kind.
+  void value() {
+    char c = peek();
+    if (c == '"') {
+      string();
+      return;
+    }
+    if (c != '{' && c != '[') {
+      // a number, true, false or null: up to what ends it
+      size_t start = i_;
+      while (i_ < s_.size() && !std::strchr(",]} \n\r\t", s_[i_])) ++i_;
+      if (i_ == start) fail();
+      return;
+    }
+    size_t depth = 0;
+    do {
+      char d = peek();
+      if (d == '"') {
+        string();
+        continue;
+      }
+      if (d == '\0') fail();
+      if (d == '{' || d == '[') ++depth;
+      if (d == '}' || d == ']') --depth;
+      ++i_;
+    } while (depth > 0);
+  }
+
+  // The members of the object at the cursor, each key handed to `member`, which reads its value.
+  template <class Member>
+  void object(Member member) {
+    expect('{');
+    if (take('}')) return;
+    do {
+      std::string key = string();
+      expect(':');
+      member(key);
+    } while (take(','));
+    expect('}');
+  }
+
+ private:
+  const std::string& s_;
+  const std::string& path_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+ContentOutline ContentOutline_read(const std::string& text, const std::string& path) {
+  ContentOutline outline;
+  Skimmer in(text, path);
+  bool others = false, symbols = false;
+  in.object([&](const std::string& key) {
+    if (key != "symbols" || symbols) {
+      others = true;
+      in.value();
+      return;
+    }
+    symbols = true;
+    in.object([&](const std::string& name) {
+      outline.symbols.push_back(name);
+      in.value();
+    });
+  });
+  if (!in.atEnd()) in.fail();
+  outline.symbolsOnly = symbols && !others;
+  return outline;
+}
+
+}  // namespace escape
