@@ -28,6 +28,7 @@ struct StoreFile {
   std::string trouble;    // empty when `db` is the file; else why the file cannot be used now
   dev_t device = 0;       // which file `db` has open, to notice it being removed or replaced
   ino_t inode = 0;
+  bool made = false;  // the file was made by this opening: it holds no saved game yet
 };
 
 /// The connection to the stores file of `dataDir` (`path`), created with its directory when
