@@ -164,6 +164,16 @@ Finding create(sqlite3* db) {
   return {};
 }
 
+// The -wal and -shm are kept from one launch to the next, the -wal emptied as the stores close
+// (SQLite checkpoints all of it into the file first): making and removing both on every launch
+// would cost more than the rest of an opening. Settings of the connection; the file is not
+// touched.
+int keepLog(sqlite3* db) {
+  int keep = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+  return exec(db, "PRAGMA journal_size_limit=0");
+}
+
 // A connection of `flags` to `name`, set up as every connection of the stores is.
 int connect(const std::string& name, int flags, sqlite3*& db) {
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -199,6 +209,8 @@ Finding tryOpen(const std::string& path, sqlite3*& db, bool& made) {
   Finding found;
   if (int rc = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db))
     found = failed(db, rc, "it cannot be opened");
+  else if (int kept = keepLog(db))
+    found = failed(db, kept, "its settings cannot be made");
   else
     found = fresh ? create(db) : check(db);
   made = fresh && found.kind == Finding::Sound;

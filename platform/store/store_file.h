@@ -1,5 +1,8 @@
 // Opening the stores file `<dataDir>/stores.db` for the stores: WAL, synced at checkpoints (see
-// sqlite_store.h), one table of (store, key, value) rows.
+// sqlite_store.h), one table of (store, key, value) rows. Its -wal and -shm stay from launch to
+// launch, the -wal empty once the stores close. A file not there yet (nor its -wal or -shm) is
+// made at once, with nothing to check and no sync: it holds no saved game until its first save,
+// which syncs it.
 //
 // Damage and trouble are told apart. A damaged file (one SQLite finds corrupt or not a database,
 // that fails its integrity check, that is not a file, or that holds tables of another program)
