@@ -98,6 +98,35 @@ void BM_StoreOpenExisting(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOpenExisting)->Apply(WallClockMedian);
 
+// What a room's walkthrough asks of the stores: a first launch that finds no save, starts a new
+// game and leaves it by Home (a save), and a relaunch that continues it and clears it at the end.
+void BM_StoreLaunchesOfAWalk(benchmark::State& state) {
+  TempDir dir;
+  const auto record = LevelRecord();
+  int n = 0;
+  for (auto _ : state) {
+    const std::string data = dir / ("data" + std::to_string(n++));
+    {
+      SqliteStores stores(data);
+      LocalStore& store = stores.open("battle3");
+      benchmark::DoNotOptimize(store.size());
+      store.clear();
+      store.writeRecord(record);
+    }
+    {
+      SqliteStores stores(data);
+      LocalStore& store = stores.open("battle3");
+      auto all = store.all();
+      benchmark::DoNotOptimize(all);
+      store.clear();
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoreLaunchesOfAWalk)->Apply(WallClockMedian);
+
 // Each save differs from the one before, as play's saves do.
 void BM_StoreWriteRecord(benchmark::State& state) {
   TempDir dir;
