@@ -1,10 +1,14 @@
-// The local store: a durable save of a whole level record and reading it back, beside one raw
-// fsync of a small file on the same disk, so that the share of a save spent on durability shows.
-// Wall-clock time: a sync waits on the disk, not the processor.
+// The local store: opening the stores file as a launch does (made new, or found with saves),
+// a durable save of a whole level record and reading it back, beside one raw fsync of a small
+// file on the same disk, so that the share of a save spent on durability shows. Wall-clock
+// time: a sync waits on the disk, not the processor.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/store/sqlite_store.h"
 #include "platform/temp_dir.h"
@@ -58,12 +62,82 @@ void WallClockMedian(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// A first launch: the data directory and its stores file made, the start page's read of the
+// room's store, closed.
+void BM_StoreOpenNew(benchmark::State& state) {
+  TempDir dir;
+  int n = 0;
+  for (auto _ : state) {
+    const std::string data = dir / ("data" + std::to_string(n++));
+    {
+      SqliteStores stores(data);
+      benchmark::DoNotOptimize(stores.open("battle3").size());
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoreOpenNew)->Apply(WallClockMedian);
+
+// A later launch: the file of three rooms' saves opened and checked, one room's record read,
+// closed.
+void BM_StoreOpenExisting(benchmark::State& state) {
+  TempDir dir;
+  const std::string data = dir / "data";
+  {
+    SqliteStores stores(data);
+    for (const char* room : {"battle1", "battle2", "battle3"})
+      stores.open(room).writeRecord(LevelRecord());
+  }
+  for (auto _ : state) {
+    SqliteStores stores(data);
+    auto all = stores.open("battle3").all();
+    benchmark::DoNotOptimize(all);
+  }
+}
+BENCHMARK(BM_StoreOpenExisting)->Apply(WallClockMedian);
+
+// What a room's walkthrough asks of the stores: a first launch that finds no save, starts a new
+// game and leaves it by Home (a save), and a relaunch that continues it and clears it at the end.
+void BM_StoreLaunchesOfAWalk(benchmark::State& state) {
+  TempDir dir;
+  const auto record = LevelRecord();
+  int n = 0;
+  for (auto _ : state) {
+    const std::string data = dir / ("data" + std::to_string(n++));
+    {
+      SqliteStores stores(data);
+      LocalStore& store = stores.open("battle3");
+      benchmark::DoNotOptimize(store.size());
+      store.clear();
+      store.writeRecord(record);
+    }
+    {
+      SqliteStores stores(data);
+      LocalStore& store = stores.open("battle3");
+      auto all = store.all();
+      benchmark::DoNotOptimize(all);
+      store.clear();
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoreLaunchesOfAWalk)->Apply(WallClockMedian);
+
+// Each save differs from the one before, as play's saves do.
 void BM_StoreWriteRecord(benchmark::State& state) {
   TempDir dir;
   SqliteStores stores(dir.path().string());
   LocalStore& store = stores.open("battle3");
-  const auto record = LevelRecord();
-  for (auto _ : state) store.writeRecord(record);
+  auto record = LevelRecord();
+  int score = 0;
+  for (auto _ : state) {
+    record["Score"] = ++score;
+    store.writeRecord(record);
+  }
 }
 BENCHMARK(BM_StoreWriteRecord)->Apply(WallClockMedian);
 

@@ -92,17 +92,54 @@ std::optional<Json> ParseValue(std::string_view text) {
   return v;
 }
 
+// The statements of the stores, each prepared on its first use: a launch runs few of them.
+enum Sql {
+  kBegin,
+  kCommit,
+  kRollback,
+  kRemoveAll,
+  kInsert,
+  kCount,
+  kSelectOne,
+  kSelectAll,
+  kCheckpoint,
+  kSqlCount
+};
+constexpr const char* kSqlText[kSqlCount] = {
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "DELETE FROM entries WHERE store = ?1",
+    "INSERT INTO entries(store, key, value) VALUES (?1, ?2, ?3)",
+    "SELECT count(*) FROM entries WHERE store = ?1",
+    "SELECT value FROM entries WHERE store = ?1 AND key = ?2",
+    "SELECT key, value FROM entries WHERE store = ?1",
+    "PRAGMA wal_checkpoint(PASSIVE)",
+};
+
 // The open database file with its statements, shared by every store of the file.
 struct Database {
   std::string path;
   StoreFile file;
   Connection connection;
   // Statements after the connection, so that they are finalized before it closes.
-  std::unique_ptr<Statement> begin, commit, rollback, removeAll, insert, count, selectOne,
-      selectAll, checkpoint;
+  std::unique_ptr<Statement> statements[kSqlCount];
+  // A file made by this launch holds nothing to lose until its first change: closing it before
+  // then copies its table into the file without syncs (store_file.h).
+  bool nothingSaved = false;
 
   explicit Database(const std::string& dataDir);
+  ~Database() {
+    if (nothingSaved) sqlite3_exec(db(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  }
   sqlite3* db() const { return connection.db; }
+  Statement& operator[](Sql which) {
+    std::unique_ptr<Statement>& s = statements[which];
+    if (!s) s = std::make_unique<Statement>(db(), path, kSqlText[which]);
+    return *s;
+  }
+  // Every change goes through here, before its transaction begins.
+  void changing() { nothingSaved = false; }
   // What was written went to the file only while its name still leads to it: a data directory
   // deleted while the game runs leaves the connection on a file nobody will open again.
   void checkStillThere() const {
@@ -116,18 +153,18 @@ struct Database {
 // Undoes the transaction unless it was committed (a failed COMMIT may have ended it already).
 class Transaction {
  public:
-  explicit Transaction(Database& d) : d_(d) { d_.begin->run({}); }
+  explicit Transaction(Database& d) : d_(d) { d_[kBegin].run({}); }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction() {
     if (sqlite3_get_autocommit(d_.db())) return;
     try {
-      d_.rollback->run({});
+      d_[kRollback].run({});
     } catch (const std::runtime_error&) {
       // Nothing more can be done; SQLite rolls an open transaction back on close.
     }
   }
-  void commit() { d_.commit->run({}); }
+  void commit() { d_[kCommit].run({}); }
 
  private:
   Database& d_;
@@ -139,21 +176,21 @@ class SqliteStore : public LocalStore {
 
   int size() override {
     int n = 0;
-    db_.count->run({name_}, [&](sqlite3_stmt* s) { n = sqlite3_column_int(s, 0); });
+    db_[kCount].run({name_}, [&](sqlite3_stmt* s) { n = sqlite3_column_int(s, 0); });
     return n;
   }
 
   std::optional<Json> get(const std::string& key) override {
     std::optional<Json> value;
-    db_.selectOne->run({name_, key},
-                       [&](sqlite3_stmt* s) { value = ParseValue(ColumnText(s, 0)); });
+    db_[kSelectOne].run({name_, key},
+                        [&](sqlite3_stmt* s) { value = ParseValue(ColumnText(s, 0)); });
     return value;
   }
 
   std::map<std::string, Json> all() override {
     std::map<std::string, Json> out;
     std::set<std::string> seen;
-    db_.selectAll->run({name_}, [&](sqlite3_stmt* s) {
+    db_[kSelectAll].run({name_}, [&](sqlite3_stmt* s) {
       std::string key(ColumnText(s, 0));
       // Only a table of another making holds a key twice; neither value is the store's.
       if (!seen.insert(key).second)
@@ -176,19 +213,21 @@ class SqliteStore : public LocalStore {
                                  name_ + "\" in " + db_.path + ": " + e.what());
       }
     }
+    db_.changing();
     Transaction t(db_);
-    db_.removeAll->run({name_});
-    for (const auto& [key, text] : rows) db_.insert->run({name_, key, text});
+    db_[kRemoveAll].run({name_});
+    for (const auto& [key, text] : rows) db_[kInsert].run({name_, key, text});
     t.commit();
-    db_.checkpoint->run({});
+    db_[kCheckpoint].run({});
     db_.checkStillThere();
   }
 
   void clear() override {
     // An empty store is already cleared in the file: each earlier change was checkpointed there.
     if (size() == 0) return;
-    db_.removeAll->run({name_});
-    db_.checkpoint->run({});
+    db_.changing();
+    db_[kRemoveAll].run({name_});
+    db_[kCheckpoint].run({});
     db_.checkStillThere();
   }
 
@@ -209,16 +248,7 @@ Database::Database(const std::string& dataDir)
     : path((std::filesystem::path(dataDir) / "stores.db").string()) {
   file = StoreFile_open(dataDir, path);
   connection.db = file.db;
-  auto prepare = [&](const char* sql) { return std::make_unique<Statement>(db(), path, sql); };
-  begin = prepare("BEGIN IMMEDIATE");
-  commit = prepare("COMMIT");
-  rollback = prepare("ROLLBACK");
-  removeAll = prepare("DELETE FROM entries WHERE store = ?1");
-  insert = prepare("INSERT INTO entries(store, key, value) VALUES (?1, ?2, ?3)");
-  count = prepare("SELECT count(*) FROM entries WHERE store = ?1");
-  selectOne = prepare("SELECT value FROM entries WHERE store = ?1 AND key = ?2");
-  selectAll = prepare("SELECT key, value FROM entries WHERE store = ?1");
-  checkpoint = prepare("PRAGMA wal_checkpoint(PASSIVE)");
+  nothingSaved = file.made;
 }
 
 SqliteStores::SqliteStores(const std::string& dataDir) : impl_(std::make_unique<Impl>(dataDir)) {}

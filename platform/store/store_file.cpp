@@ -45,6 +45,12 @@ Finding failed(sqlite3* db, int rc, const std::string& what) {
           what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
 }
 
+// A column of the current row as text ("" for NULL).
+std::string columnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return text ? text : "";
+}
+
 // Runs `sql` and gives the first column of its first row ("" for none) in `out`.
 int scalar(sqlite3* db, const char* sql, std::string& out) {
   sqlite3_stmt* s = nullptr;
@@ -52,8 +58,7 @@ int scalar(sqlite3* db, const char* sql, std::string& out) {
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      out = text ? text : "";
+      out = columnText(s, 0);
       rc = SQLITE_OK;
     } else if (rc == SQLITE_DONE) {
       out.clear();
@@ -66,36 +71,107 @@ int scalar(sqlite3* db, const char* sql, std::string& out) {
   return rc;
 }
 
-// Checks the database of `db` and readies it for the stores.
-Finding check(sqlite3* db) {
+// Runs `sql`; SQLite's extended result code.
+int exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+             ? SQLITE_OK
+             : sqlite3_extended_errcode(db);
+}
+
+// Whether the database of `db` passes its check and holds the stores' table or none, and no
+// other program's. A read of the file: it may be held read-locked, never changed.
+Finding inspect(sqlite3* db, bool& hasTable) {
   std::string result;
   if (int rc = scalar(db, "PRAGMA quick_check", result)) return failed(db, rc, "its check failed");
   if (result != "ok")
     return {Finding::Damaged, "it fails its integrity check: " + Text_excerpt(result)};
-  std::string foreign, columns;
-  if (int rc = scalar(db,
-                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> "
-                      "'entries' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                      foreign))
-    return failed(db, rc, "its tables cannot be read");
-  if (int rc = scalar(db,
-                      "SELECT ifnull(group_concat(name, ','), 'store,key,value') FROM "
-                      "pragma_table_info('entries')",
-                      columns))
-    return failed(db, rc, "its tables cannot be read");
-  if (foreign != "0" || columns != "store,key,value")
-    return {Finding::Damaged, "it holds tables of another program"};
-  // Only a file found sound is changed: the settings can rewrite its header.
-  if (sqlite3_exec(db, kSettings, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return failed(db, sqlite3_extended_errcode(db), "its settings cannot be made");
-  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return failed(db, sqlite3_extended_errcode(db), "its table cannot be made");
-  // SQLite opens a file (or its -wal) that it may not write read-only without a word; saves
-  // would then fail. Taking the write lock finds out, writing nothing.
-  if (sqlite3_db_readonly(db, "main") == 1) return {Finding::Trouble, "it cannot be written"};
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return failed(db, sqlite3_extended_errcode(db), "it cannot be written");
+  // Listed and named in C++: a query of the columns through a table-valued pragma would cost
+  // more than the whole check.
+  sqlite3_stmt* list = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')"
+                              " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                              -1, &list, nullptr);
+  bool foreign = false, named = false;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    if ((rc = sqlite3_step(list)) != SQLITE_ROW) break;
+    const std::string type = columnText(list, 0), name = columnText(list, 1);
+    named = named || name == "entries";
+    foreign = foreign || (type == "table" && name != "entries");
+  }
+  sqlite3_finalize(list);
+  if (rc != SQLITE_DONE)
+    return failed(db, sqlite3_extended_errcode(db), "its tables cannot be read");
+  if (named) {
+    sqlite3_stmt* row = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM entries", -1, &row, nullptr) != SQLITE_OK)
+      return failed(db, sqlite3_extended_errcode(db), "its tables cannot be read");
+    std::string columns;
+    for (int c = 0; c < sqlite3_column_count(row); ++c)
+      columns += (c ? "," : "") + std::string(sqlite3_column_name(row, c));
+    sqlite3_finalize(row);
+    foreign = foreign || columns != "store,key,value";
+  }
+  if (foreign) return {Finding::Damaged, "it holds tables of another program"};
+  hasTable = named;
   return {};
+}
+
+// Checks the database of `db` and readies it for the stores. The check runs under the write
+// lock: SQLite opens a file (or its -wal) that it may not write read-only without a word, and
+// saves would then fail; taking the lock finds out, writing nothing.
+Finding check(sqlite3* db) {
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    bool hasTable = false;
+    Finding found = inspect(db, hasTable);
+    return found.kind == Finding::Damaged ? found
+                                          : Finding{Finding::Trouble, "it cannot be written"};
+  }
+  if (int rc = exec(db, "BEGIN IMMEDIATE")) {
+    Finding locked = failed(db, rc, isDamage(rc) ? "it cannot be read" : "it cannot be written");
+    // Damage outranks trouble, but a file held by another program cannot be read either.
+    if (locked.kind == Finding::Damaged || (rc & 0xff) == SQLITE_BUSY) return locked;
+    bool hasTable = false;
+    Finding found = inspect(db, hasTable);
+    return found.kind == Finding::Damaged ? found : locked;
+  }
+  bool hasTable = false;
+  Finding found = inspect(db, hasTable);
+  if (found.kind == Finding::Sound && !hasTable)
+    if (int rc = exec(db, kSchema)) found = failed(db, rc, "its table cannot be made");
+  if (found.kind == Finding::Sound) {
+    if (int rc = exec(db, "COMMIT")) found = failed(db, rc, "it cannot be written");
+  }
+  if (found.kind != Finding::Sound) {
+    exec(db, "ROLLBACK");
+    return found;
+  }
+  // Only a file found sound is changed: the settings can rewrite its header.
+  if (int rc = exec(db, kSettings)) return failed(db, rc, "its settings cannot be made");
+  return {};
+}
+
+// Makes the stores' table in the new, empty database of `db`: there is nothing to check. The
+// syncs are off meanwhile: until its first save, which syncs the log, the directory and the
+// file, the file holds nothing to lose, and one left torn by a power cut before then is found
+// damaged at the next start and moved aside, costing no saved game.
+Finding create(sqlite3* db) {
+  if (int rc = exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"))
+    return failed(db, rc, "its settings cannot be made");
+  if (int rc = exec(db, kSchema)) return failed(db, rc, "its table cannot be made");
+  if (int rc = exec(db, "PRAGMA synchronous=NORMAL;"))
+    return failed(db, rc, "its settings cannot be made");
+  return {};
+}
+
+// The -wal and -shm are kept from one launch to the next, the -wal emptied as the stores close
+// (SQLite checkpoints all of it into the file first): making and removing both on every launch
+// would cost more than the rest of an opening. Settings of the connection; the file is not
+// touched.
+int keepLog(sqlite3* db) {
+  int keep = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+  return exec(db, "PRAGMA journal_size_limit=0");
 }
 
 // A connection of `flags` to `name`, set up as every connection of the stores is.
@@ -113,8 +189,9 @@ void closeIt(sqlite3*& db) {
   db = nullptr;
 }
 
-// Opens and checks the file; on success `db` is the connection, else it is closed.
-Finding tryOpen(const std::string& path, sqlite3*& db) {
+// Opens and checks the file, or makes it (`made`); on success `db` is the connection, else it
+// is closed.
+Finding tryOpen(const std::string& path, sqlite3*& db, bool& made) {
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return {Finding::Trouble, ec.message()};
@@ -122,14 +199,21 @@ Finding tryOpen(const std::string& path, sqlite3*& db) {
     return {Finding::Damaged, "it is not a file"};
   // SQLite would open a file it may not write read-only, and make the -wal and -shm files with
   // the file's modes: they would then keep the file read-only after its modes are mended.
-  for (const std::string& file : {path, path + "-wal", path + "-shm"})
-    if (fs::exists(fs::symlink_status(file, ec)) && access(file.c_str(), R_OK | W_OK) != 0)
+  bool fresh = true;  // neither the file nor its -wal or -shm is there yet
+  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    if (!fs::exists(fs::symlink_status(file, ec))) continue;
+    fresh = false;
+    if (access(file.c_str(), R_OK | W_OK) != 0)
       return {Finding::Trouble, file + " cannot be read and written: " + std::strerror(errno)};
+  }
   Finding found;
   if (int rc = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db))
     found = failed(db, rc, "it cannot be opened");
+  else if (int kept = keepLog(db))
+    found = failed(db, kept, "its settings cannot be made");
   else
-    found = check(db);
+    found = fresh ? create(db) : check(db);
+  made = fresh && found.kind == Finding::Sound;
   if (found.kind != Finding::Sound) closeIt(db);
   return found;
 }
@@ -210,7 +294,8 @@ std::optional<std::string> moveAside(const std::string& path, const std::string&
   if (ec) return std::nullopt;
   for (const char* part : {"-wal", "-shm"})
     if (fs::exists(fs::symlink_status(path + part, ec))) fs::rename(path + part, aside + part, ec);
-  std::cerr << "warning: the stores file " << path << " is damaged (" << why << "); it was moved to " << aside << " and the game starts with no saved games\n";
+  std::cerr << "warning: the stores file " << path << " is damaged (" << why
+            << "); it was moved to " << aside << " and the game starts with no saved games\n";
   return aside;
 }
 
@@ -219,11 +304,11 @@ std::optional<std::string> moveAside(const std::string& path, const std::string&
 StoreFile StoreFile_open(const std::string& dataDir, const std::string& path) {
   if (std::optional<std::string> why = dataDirTrouble(dataDir)) return inMemory(path, *why);
   StoreFile out;
-  Finding found = tryOpen(path, out.db);
+  Finding found = tryOpen(path, out.db, out.made);
   if (found.kind == Finding::Damaged) {
     if (!moveAside(path, found.why))
       return inMemory(path, "the damaged stores file " + path + " cannot be moved aside");
-    found = tryOpen(path, out.db);
+    found = tryOpen(path, out.db, out.made);
   }
   if (found.kind != Finding::Sound)
     return inMemory(path, "the stores file " + path + " cannot be used: " + found.why);

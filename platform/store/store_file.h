@@ -1,5 +1,8 @@
 // Opening the stores file `<dataDir>/stores.db` for the stores: WAL, synced at checkpoints (see
-// sqlite_store.h), one table of (store, key, value) rows.
+// sqlite_store.h), one table of (store, key, value) rows. Its -wal and -shm stay from launch to
+// launch, the -wal empty once the stores close. A file not there yet (nor its -wal or -shm) is
+// made at once, with nothing to check and no sync: it holds no saved game until its first save,
+// which syncs it.
 //
 // Damage and trouble are told apart. A damaged file (one SQLite finds corrupt or not a database,
 // that fails its integrity check, that is not a file, or that holds tables of another program)
@@ -28,6 +31,7 @@ struct StoreFile {
   std::string trouble;    // empty when `db` is the file; else why the file cannot be used now
   dev_t device = 0;       // which file `db` has open, to notice it being removed or replaced
   ino_t inode = 0;
+  bool made = false;  // the file was made by this opening: it holds no saved game yet
 };
 
 /// The connection to the stores file of `dataDir` (`path`), created with its directory when

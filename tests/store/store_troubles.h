@@ -26,10 +26,15 @@ using Record = std::map<std::string, Json>;
 
 inline const Record kRecord = {{"Score", 140}, {"HIT_ID_ARR", {"", 0, 1, 1, 0}}};
 
+/// The stores file moved aside in `dir` (its -wal and -shm beside it are not counted), or none.
 inline fs::path AsideFile(const fs::path& dir) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().filename().string().starts_with("stores.db.damaged-")) return e.path();
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("stores.db.damaged-") && !name.ends_with("-wal") &&
+        !name.ends_with("-shm"))
+      return e.path();
+  }
   return {};
 }
 
@@ -70,10 +75,16 @@ inline const Trouble kTroubles[] = {
      [](const fs::path& dir) { fs::permissions(dir / "stores.db", fs::perms::owner_all); },
      Trouble::Unprivileged, Trouble::Here, false},
     {"a FIFO for its -shm",
-     [](const fs::path& dir) { mkfifo((dir / "stores.db-shm").c_str(), 0600); },
+     [](const fs::path& dir) {
+       fs::remove(dir / "stores.db-shm");
+       mkfifo((dir / "stores.db-shm").c_str(), 0600);
+     },
      [](const fs::path& dir) { fs::remove(dir / "stores.db-shm"); }},
     {"a directory for its -wal",
-     [](const fs::path& dir) { fs::create_directory(dir / "stores.db-wal"); },
+     [](const fs::path& dir) {
+       fs::remove(dir / "stores.db-wal");
+       fs::create_directory(dir / "stores.db-wal");
+     },
      [](const fs::path& dir) { fs::remove(dir / "stores.db-wal"); }},
     {"a -wal of root's that only root can write",
      [](const fs::path& dir) {
@@ -82,6 +93,7 @@ inline const Trouble kTroubles[] = {
          if (geteuid() == 0) {
            ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
          }
+       fs::remove(dir / "stores.db-shm");  // the -wal alone is in the way
        WriteFile(dir / "stores.db-wal", "");
        fs::permissions(dir / "stores.db-wal", fs::perms::owner_read | fs::perms::others_read);
      },

@@ -116,6 +116,45 @@ TEST(DamagedStore, AGoodFileIsNotMovedAside) {
   EXPECT_TRUE(AsideFile(dir.path()).empty());
 }
 
+TEST(DamagedStore, SoundFilesOfEveryMakingAreUsedAsTheyAre) {
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path& dir)> make;
+    Record held;  // what "battle1" holds in it
+  };
+  const Case cases[] = {
+      {"an empty file", [](const fs::path& dir) { WriteFile(dir / "stores.db", ""); }, {}},
+      {"one of a first launch that saved nothing",
+       [](const fs::path& dir) { SqliteStores(dir.string()).open("battle1").size(); },
+       {}},
+      {"one in rollback journal mode",
+       [](const fs::path& dir) {
+         RunSql(dir / "stores.db",
+                "CREATE TABLE entries(store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT"
+                " NULL, PRIMARY KEY(store, key)) WITHOUT ROWID;"
+                "INSERT INTO entries VALUES ('battle1', 'Score', '140');");
+       },
+       {{"Score", 140}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    c.make(dir.path());
+    testing::internal::CaptureStderr();
+    {
+      SqliteStores stores(dir.path().string());
+      EXPECT_FALSE(stores.trouble()) << *stores.trouble();
+      EXPECT_EQ(stores.open("battle1").all(), c.held);
+      stores.open("battle2").writeRecord({{"Score", 2}});
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(AsideFile(dir.path()).empty());
+    SqliteStores reopened(dir.path().string());
+    EXPECT_EQ(reopened.open("battle1").all(), c.held);
+    EXPECT_EQ(reopened.open("battle2").all(), (Record{{"Score", 2}}));
+  }
+}
+
 TEST(DamagedStore, AValueNestedDeeperThanAnyRecordReadsAsAbsent) {
   TempDir dir;
   SavedDir(dir.path());
@@ -146,6 +185,36 @@ TEST(DamagedStore, TheDatabaseFileAloneHoldsEverySaveAndClear) {
   SqliteStores reopened(copy.path().string());
   EXPECT_EQ(reopened.open("battle1").all(), kRecord);
   EXPECT_EQ(reopened.open("battle2").size(), 0);
+}
+
+TEST(DamagedStore, ClosedStoresLeaveTheirLogEmptyAndTheFileHoldingEverything) {
+  TempDir dir;
+  const fs::path wal = dir.path() / "stores.db-wal";
+  // Each launch in turn: the first makes the file and saves nothing, then saves, then only reads.
+  const std::function<void(SqliteStores&)> launches[] = {
+      [](SqliteStores& s) { EXPECT_EQ(s.open("battle1").size(), 0); },
+      [](SqliteStores& s) {
+        s.open("battle1").writeRecord(kRecord);
+        s.open("battle2").writeRecord({{"Score", 2}});
+        s.open("battle2").clear();
+      },
+      [](SqliteStores& s) { EXPECT_EQ(s.open("battle1").all(), kRecord); },
+  };
+  for (size_t n = 0; n < std::size(launches); ++n) {
+    SCOPED_TRACE("launch " + std::to_string(n + 1));
+    {
+      SqliteStores stores(dir.path().string());
+      launches[n](stores);
+    }
+    EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0);
+    TempDir copy;
+    fs::copy_file(dir.path() / "stores.db", copy.path() / "stores.db");
+    SqliteStores alone(copy.path().string());
+    EXPECT_FALSE(alone.trouble());
+    EXPECT_EQ(alone.open("battle1").all(), n == 0 ? Record{} : kRecord);
+    EXPECT_EQ(alone.open("battle2").size(), 0);
+  }
+  EXPECT_TRUE(AsideFile(dir.path()).empty());
 }
 
 TEST(DamagedStore, TroubleThatIsNotDamageKeepsTheFileAndEveryRecordAndSaysProgressIsNotKept) {
