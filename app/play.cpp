@@ -20,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "platform/render/render.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl_api/sdl_api.h"
 #include "platform/store/sqlite_store.h"
 #include "settings.h"
 #include "shell/main_class.h"
@@ -267,7 +268,12 @@ int Play_main(const std::vector<std::string>& args) {
   auto storesLoad = std::async(std::launch::async,
                                [dir = o.dataDir] { return std::make_unique<SqliteStores>(dir); });
   Window w;
-  if (std::optional<int> failed = openWindow(o, w)) return *failed;
+  try {
+    if (std::optional<int> failed = openWindow(o, w)) return *failed;
+  } catch (const SharedLibraryError& e) {  // SDL itself is missing or broken
+    std::cerr << "escape play: cannot open a window: " << e.what() << "\n";
+    return 2;
+  }
 
   std::unique_ptr<StagedContent> content;
   std::unique_ptr<SqliteStores> stores;
