@@ -310,6 +310,7 @@ class Reader {
     std::vector<T> items;
     in_.openList();
     while (in_.item()) items.push_back(readItem());
+    items.shrink_to_fit();  // held as long as the library: no room to grow
     return items;
   }
 
@@ -324,17 +325,23 @@ class Reader {
                            });
   }
 
-  std::array<double, 4> clip() {
-    auto bad = [&] { fail("'clip' must be [x, y, w, h]"); };
-    if (in_.peek() != Kind::List) bad();
-    std::array<double, 4> box{};
+  // A list of exactly N numbers, or `bad`.
+  template <size_t N>
+  std::array<double, N> numbers(const char* bad) {
+    if (in_.peek() != Kind::List) fail(bad);
+    std::array<double, N> values{};
     size_t n = 0;
     in_.openList();
     while (in_.item()) {
-      if (n == box.size() || in_.peek() != Kind::Number) bad();
-      box[n++] = in_.number().value;
+      if (n == N || in_.peek() != Kind::Number) fail(bad);
+      values[n++] = in_.number().value;
     }
-    if (n != box.size()) bad();
+    if (n != N) fail(bad);
+    return values;
+  }
+
+  std::array<double, 4> clip() {
+    std::array<double, 4> box = numbers<4>("'clip' must be [x, y, w, h]");
     for (double& v : box) v = bounded(v, "clip");
     return box;
   }
@@ -365,24 +372,9 @@ class Reader {
     return {f[0], f[1]};
   }
 
-  std::vector<Point> points() {
-    if (in_.peek() != Kind::List) fail("a polygon or line needs 'points'");
-    std::vector<Point> pts;
-    in_.openList();
-    while (in_.item()) {
-      auto bad = [&] { fail("'points' must be a list of [x, y]"); };
-      if (in_.peek() != Kind::List) bad();
-      double xy[2];
-      size_t n = 0;
-      in_.openList();
-      while (in_.item()) {
-        if (n == 2 || in_.peek() != Kind::Number) bad();
-        xy[n++] = in_.number().value;
-      }
-      if (n != 2) bad();
-      pts.push_back({bounded(xy[0], "points"), bounded(xy[1], "points")});
-    }
-    return pts;
+  Point point() {
+    const std::array<double, 2> xy = numbers<2>("'points' must be a list of [x, y]");
+    return {bounded(xy[0], "points"), bounded(xy[1], "points")};
   }
 
   ShapeKind shapeKind(const std::string& kind) const {
@@ -444,7 +436,9 @@ class Reader {
     if (!kindGiven) shapeKind("");
     if (s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line) {
       if (!pointsAt) fail("a polygon or line needs 'points'");
-      readAt(*pointsAt, [&] { s.points = points(); });
+      readAt(*pointsAt, [&] {
+        s.points = list<Point>("a polygon or line needs 'points'", [&] { return point(); });
+      });
     }
     if (s.kind == ShapeKind::Text) {
       if (textAt) readAt(*textAt, [&] { s.text = text("text"); });
