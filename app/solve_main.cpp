@@ -110,7 +110,7 @@ int Solve_main(const std::vector<std::string>& argv) {
     // The search plays this room alone, on many threads at once, each reading the library:
     // what the room's clip is made from is read here, and nothing is read after.
     content->ahead(shell_clip::LevelClip_path(room.level));
-    content->library().loadRest = nullptr;
+    content->library().loadMissing = nullptr;
     if (!a.from.empty()) from = savedRecord(a.from, room);
   } catch (const ContentError& e) {
     std::cerr << e.what() << "\n";

@@ -47,7 +47,7 @@ StagedContent::StagedContent(const std::vector<std::string>& dirs, Reading readi
   std::vector<const Symbol*> all;
   for (const auto& [name, s] : library_->symbols) all.push_back(&s);
   checkChildren(all);
-  library_->loadRest = [this] { finish(); };
+  library_->loadMissing = [this](const std::string& name) { want(name, true); };
 }
 
 StagedContent::~StagedContent() = default;

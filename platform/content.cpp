@@ -32,10 +32,12 @@ std::optional<int> Symbol::frameOf(const std::string& label) const {
 
 const Symbol* Library::find(const std::string& name) const {
   auto it = symbols.find(name);
-  if (it == symbols.end() && loadRest) {
-    auto load = std::move(loadRest);
-    loadRest = nullptr;
-    load();
+  if (it == symbols.end() && loadMissing) {
+    // Set aside while it runs: a lookup made while a file joins does not come back here.
+    auto load = std::move(loadMissing);
+    loadMissing = nullptr;
+    load(name);
+    if (!loadMissing) loadMissing = std::move(load);
     it = symbols.find(name);
   }
   return it == symbols.end() ? nullptr : &it->second;

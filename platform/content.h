@@ -108,11 +108,11 @@ struct Library {
   std::map<std::string, Symbol> symbols;
   std::map<std::string, SoundAsset> sounds;
   std::string fontPath;  // the bundled font
-  /// For a library whose later files are still being read: brings them in (waiting for them)
-  /// when a symbol is looked up that it does not hold yet. Runs once, then is cleared.
-  mutable std::function<void()> loadRest;
+  /// For a library whose later files are still being read: brings in (waiting for it) what
+  /// defines a symbol that is looked up and that the library does not hold yet.
+  mutable std::function<void(const std::string& name)> loadMissing;
 
-  /// The symbol, or null; a lookup that misses brings in what `loadRest` holds back first.
+  /// The symbol, or null; a lookup that misses asks `loadMissing` for it first.
   const Symbol* find(const std::string& name) const;
   /// The symbol or a ContentError naming it.
   const Symbol& at(const std::string& name) const;

@@ -239,15 +239,21 @@ TEST_F(PartedContent, test_a_room_read_in_the_background_joins_between_frames_or
   staged(Reading::Background)->ahead("G.r2");  // ended while reading: it waits for the reading
 }
 
-// A symbol that no clip has asked for ahead is still found: a lookup that misses brings in every
-// file held back. One that no file defines is not found.
-TEST_F(PartedContent, test_a_lookup_that_misses_brings_in_the_rest) {
+// A symbol that no clip has asked for ahead is still found: a lookup that misses brings in the
+// file that defines it, and no other. One that no file defines is not found.
+TEST_F(PartedContent, test_a_lookup_that_misses_brings_in_the_file_that_defines_it) {
   auto c = staged();
   EXPECT_EQ(c->library().at("R2_b").file, dir / "parts/level2.json");
-  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2 Room3");
+  EXPECT_EQ(held(*c), "Holder R R2_b Room2");
+  EXPECT_EQ(c->library().at("R1_a").file, dir / "parts/level1.json");
+  EXPECT_EQ(held(*c), "Holder R R1_a R2_b Room1 Room2");
+  c = staged(Reading::Background);
+  c->ahead("G.r3");
+  EXPECT_EQ(c->library().at("R2_b").file, dir / "parts/level2.json");
   c = staged();
   EXPECT_EQ(c->library().find("Nowhere"), nullptr);
   EXPECT_THROW(c->library().at("Nowhere"), ContentError);
+  EXPECT_EQ(held(*c), "Holder R");
 }
 
 // Each file is checked when it joins, as the whole would be; what the outlines show is checked
