@@ -198,19 +198,24 @@ bool shapeContains(const Shape& s, Point p) {
 Clip* Stage::deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const {
   if (!clip.visible()) return nullptr;
   Transform t = parentToStage * clip.localTransform();
-  Point local = t.inverse().apply({x, y});
+  // The point in the clip's own coordinates, worked out only for a clip that looks at it.
+  std::optional<Point> at;
+  auto local = [&] { return at ? *at : *(at = t.inverse().apply({x, y})); };
   if (const auto& box = clip.symbol().clip) {
     const auto& [bx, by, bw, bh] = *box;
-    if (local.x < bx || local.x > bx + bw || local.y < by || local.y > by + bh) return nullptr;
+    Point p = local();
+    if (p.x < bx || p.x > bx + bw || p.y < by || p.y > by + bh) return nullptr;
   }
   const auto& kids = clip.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (Clip* hit = deepestAt(**it, t, x, y)) return hit;
-  if (const auto& tf = clip.textField())
-    if (local.x >= 0 && local.x <= tf->w && local.y >= 0 && local.y <= tf->h) return &clip;
+  if (const auto& tf = clip.textField()) {
+    Point p = local();
+    if (p.x >= 0 && p.x <= tf->w && p.y >= 0 && p.y <= tf->h) return &clip;
+  }
   if (!clip.symbol().pointer) return nullptr;
   for (const Shape& s : clip.symbol().shapes)
-    if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local)) return &clip;
+    if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local())) return &clip;
   return nullptr;
 }
 
