@@ -14,15 +14,19 @@ struct Failed {
   std::string message;
 };
 
-// What a query gives now, as the message's "found" part.
-std::string found(Session& s, const Query& q, std::optional<Json>* value) {
+// What a query gives now: its value, or nothing with what was found instead in `why`.
+std::optional<Json> valueOf(Session& s, const Query& q, std::string& why) {
   try {
-    *value = Query_value(s, q);
-    return Value_format(**value);
+    return Query_value(s, q);
   } catch (const Failure& f) {
-    *value = std::nullopt;
-    return f.found;
+    why = f.found;
+    return std::nullopt;
   }
+}
+
+// The message's "found" part for what a query gave.
+std::string foundText(const std::optional<Json>& value, const std::string& why) {
+  return value ? Value_format(*value) : why;
 }
 
 void requireRunning(Session& s) {
@@ -37,21 +41,22 @@ void requireNoFault(Session& s) {
 }
 
 void expect(Session& s, const Condition& c) {
-  std::optional<Json> v;
-  std::string f = found(s, c.query, &v);
-  if (!v || !Value_holds(*v, c.op, c.value)) throw Failed{"expected " + c.text + ", found " + f};
+  std::string why;
+  std::optional<Json> v = valueOf(s, c.query, why);
+  if (!v || !Value_holds(*v, c.op, c.value))
+    throw Failed{"expected " + c.text + ", found " + foundText(v, why)};
 }
 
 void until(Session& s, const Condition& c, double withinMs) {
   Stage& stage = s.app().stage();
   int64_t deadline = stage.clock().nowUs() + static_cast<int64_t>(withinMs * 1000 + 0.5);
   for (;;) {
-    std::optional<Json> v;
-    std::string f = found(s, c.query, &v);
+    std::string why;
+    std::optional<Json> v = valueOf(s, c.query, why);
     if (v && Value_holds(*v, c.op, c.value)) return;
     if (s.exited() || stage.clock().nowUs() >= deadline)
-      throw Failed{"expected " + c.text + " within " + Value_format(withinMs) + " ms, found " + f +
-                   (s.exited() ? " (the app exited)" : "")};
+      throw Failed{"expected " + c.text + " within " + Value_format(withinMs) + " ms, found " +
+                   foundText(v, why) + (s.exited() ? " (the app exited)" : "")};
     Drive_frame(s);
     requireNoFault(s);
   }
@@ -70,10 +75,10 @@ void carryOut(Session& s, const Step& step, std::ostream& out) {
       expect(s, step.condition);
       return;
     case CommandKind::Print: {
-      std::optional<Json> v;
-      std::string f = found(s, step.query, &v);
-      if (!v) throw Failed{"expected a value of " + step.query.text + ", found " + f};
-      out << step.query.text << " = " << f << "\n";
+      std::string why;
+      std::optional<Json> v = valueOf(s, step.query, why);
+      if (!v) throw Failed{"expected a value of " + step.query.text + ", found " + why};
+      out << step.query.text << " = " << Value_format(*v) << "\n";
       return;
     }
     case CommandKind::Relaunch:
@@ -95,7 +100,7 @@ void carryOut(Session& s, const Step& step, std::ostream& out) {
 Status Scenario_play(Session& s, const std::vector<Step>& steps, const std::string& file,
                      std::ostream& out, std::ostream& err) {
   for (const Step& step : steps) {
-    std::string where = file + ":" + std::to_string(step.line) + ": ";
+    auto where = [&] { return file + ":" + std::to_string(step.line) + ": "; };
     try {
       requireNoFault(s);  // before the first step: what the launch met
       carryOut(s, step, out);
@@ -103,16 +108,17 @@ Status Scenario_play(Session& s, const std::vector<Step>& steps, const std::stri
       if (!s.exited()) s.app().stage().settle();
       requireNoFault(s);
     } catch (const Failed& f) {
-      err << where << f.message << "\n";
+      err << where() << f.message << "\n";
       return kFailed;
     } catch (const Failure& f) {
-      err << where << "expected '" << step.text << "' to be carried out, found " << f.found << "\n";
+      err << where() << "expected '" << step.text << "' to be carried out, found " << f.found
+          << "\n";
       return kFailed;
     } catch (const ContentError& e) {
-      err << where << e.what() << "\n";
+      err << where() << e.what() << "\n";
       return kUnreadable;
     } catch (const std::exception& e) {
-      err << where << "expected '" << step.text
+      err << where() << "expected '" << step.text
           << "' to be carried out, found the app failed: " << e.what() << "\n";
       return kFailed;
     }

@@ -12,12 +12,15 @@ Json jsonOf(const std::vector<std::string>& list) {
   return a;
 }
 
-// The level clip's path, `StartGameMc.MainGameMc<LEVEL_NUM>`.
-std::string levelPath(App& app) {
+// The level clip's path, `StartGameMc.MainGameMc<LEVEL_NUM>`, followed by `rest`.
+std::string levelPath(App& app, std::string_view rest) {
   std::optional<Json> n = app.shell().field("LEVEL_NUM");
   if (!n || !n->is_number_integer() || n->get<int>() <= 0)
     throw Failure{"no level is being played"};
-  return "StartGameMc.MainGameMc" + std::to_string(n->get<int>());
+  std::string path = "StartGameMc.MainGameMc";
+  path += std::to_string(n->get<int>());
+  path += rest;
+  return path;
 }
 
 Json indexed(Json v, const Query& q) {
@@ -27,7 +30,7 @@ Json indexed(Json v, const Query& q) {
     if (i >= static_cast<int>(v.size()))
       throw Failure{"no element [" + std::to_string(i) + "] in " + where + ", a list of " +
                     std::to_string(v.size())};
-    Json e = v[i];
+    Json e = std::move(v[i]);
     v = std::move(e);
     where += "[" + std::to_string(i) + "]";
   }
@@ -77,9 +80,9 @@ class SessionScope : public QueryScope {
 }  // namespace
 
 ClipPtr Path_clip(App& app, const std::string& path) {
-  std::string full = path;
-  if (path == "level" || path.starts_with("level.")) full = levelPath(app) + path.substr(5);
-  ClipPtr c = app.stage().find(full);
+  ClipPtr c = path == "level" || path.starts_with("level.")
+                  ? app.stage().find(levelPath(app, std::string_view(path).substr(5)))
+                  : app.stage().find(path);
   if (!c || !c->alive()) throw Failure{"no clip at " + path};
   return c;
 }

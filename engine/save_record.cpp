@@ -269,14 +269,14 @@ const std::pair<const char*, KeyValue> kKeys[] = {
 std::map<std::string, Json> SaveRecord_write(const LevelState& s, const std::string& sameHitKey) {
   std::map<std::string, Json> record;
   for (const auto& [key, value] : kKeys)
-    record.emplace(std::string(key) == "SAME_HIT_ARR" ? sameHitKey : key, value(s));
+    record.emplace(std::string_view(key) == "SAME_HIT_ARR" ? sameHitKey : key, value(s));
   return record;
 }
 
 std::optional<Json> SaveRecord_value(const LevelState& s, const std::string& key,
                                      const std::string& sameHitKey) {
   for (const auto& [name, value] : kKeys)
-    if (std::string(name) == "SAME_HIT_ARR" ? key == sameHitKey : key == name) return value(s);
+    if (std::string_view(name) == "SAME_HIT_ARR" ? key == sameHitKey : key == name) return value(s);
   return std::nullopt;
 }
 

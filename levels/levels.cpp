@@ -91,8 +91,9 @@ ControllerFactory Levels_factory(const std::map<int, std::string>& levelTables) 
     try {
       std::shared_ptr<const LevelFile> loaded = loadLevel(level, file);
       return std::make_unique<LevelEngine>(
-          level, std::move(levelClip), shell, loaded->tables,
-          [&](ScriptHost& host) { return ScriptRunner_create(loaded->scripts, host); });
+          level, std::move(levelClip), shell, loaded->tables, [&](ScriptHost& host) {
+            return ScriptRunner_create({loaded, &loaded->scripts}, host);
+          });
     } catch (const LevelDataError& e) {
       shell.stage().fault("level " + std::to_string(level) + ": " + e.what());
       return nullptr;

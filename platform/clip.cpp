@@ -59,6 +59,8 @@ Clip::Clip(Stage& stage, const Symbol& symbol, const Placement* placement)
       text_ = textField_->text;
     }
   }
+  placed();
+  nameHash_ = std::hash<std::string_view>{}(name_);
   playing_ = symbol_->autoplay && symbol_->frames > 1;
   reconcileChildren(0, 1);
 }
@@ -82,14 +84,23 @@ int Clip::frameOf(std::string_view label) const {
   return it == symbol_->labels.end() ? 0 : it->second;
 }
 
+void Clip::setPlaying(bool on) {
+  playing_ = on;
+  activityChanged();
+}
+
+void Clip::activityChanged() {
+  if (orderSlot_ >= 0) stage_.noteActivity(*this);
+}
+
 void Clip::stopAt(int frame) {
-  playing_ = false;
+  setPlaying(false);
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) arrive(frame);
 }
 
 void Clip::playFrom(int frame) {
-  playing_ = totalFrames() > 1;
+  setPlaying(totalFrames() > 1);
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) arrive(frame);
 }
@@ -112,7 +123,7 @@ void Clip::playFrom(std::string_view label) {
 }
 
 void Clip::nextFrame() {
-  playing_ = false;
+  setPlaying(false);
   if (frame_ < totalFrames()) arrive(frame_ + 1);
 }
 
@@ -199,8 +210,9 @@ void Clip::reconcileChildren(int oldFrame, int newFrame) {
 }
 
 ClipPtr Clip::child(std::string_view name) const {
+  size_t hash = std::hash<std::string_view>{}(name);
   for (const ClipPtr& c : children_)
-    if (c->name_ == name) return c;
+    if (c->nameHash_ == hash && c->name_ == name) return c;
   return nullptr;
 }
 
@@ -275,12 +287,14 @@ void Clip::setRotation(double degrees) {
   if (r <= -180) r += 360;
   if (r == rotation_) return;
   rotation_ = r;
+  placed();
   touch();
 }
 
 void Clip::setPosition(double px, double py) {
   if (px == x_ && py == y_) return;
   x_ = px, y_ = py;
+  placed();
   touch();
 }
 
@@ -331,13 +345,16 @@ bool Clip::hasListener(PointerKind kind, const std::string& key) const {
 
 void Clip::onEnterFrame(const std::string& key, std::function<void()> fn) {
   enterFrame_.set(key, std::move(fn));
+  activityChanged();
 }
 
 void Clip::offEnterFrame(const std::string& key) {
   enterFrame_.remove(key);
+  activityChanged();
 }
 
 void Clip::dispatchPointer(const PointerEvent& e) {
+  if (listeners(e.kind).empty()) return;
   PointerEvent mine = e;
   mine.current = this;
   // Every listener of the event as it stood when the event arrived runs.
@@ -355,8 +372,8 @@ Transform Transform_placed(double x, double y, double rotation, double scaleX, d
   return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
 }
 
-Transform Clip::localTransform() const {
-  return Transform_placed(x_, y_, rotation_, scaleX_, scaleY_);
+void Clip::placed() {
+  local_ = Transform_placed(x_, y_, rotation_, scaleX_, scaleY_);
 }
 
 Transform Clip::stageTransform() const {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,8 +111,8 @@ class Clip : public std::enable_shared_from_this<Clip> {
   /// The frame of a label, or 0 when the clip has no such label.
   int frameOf(std::string_view label) const;
   bool isPlaying() const { return playing_; }
-  void stop() { playing_ = false; }
-  void play() { playing_ = true; }
+  void stop() { setPlaying(false); }
+  void play() { setPlaying(true); }
   void stopAt(int frame);
   void stopAt(std::string_view label);
   void playFrom(int frame);
@@ -180,7 +181,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
 
   // --- geometry ---
   /// Local to parent.
-  Transform localTransform() const;
+  const Transform& localTransform() const { return local_; }
   /// Local to stage.
   Transform stageTransform() const;
   /// Bounds of what the clip draws now (its shapes, text and visible children), on the stage.
@@ -217,11 +218,17 @@ class Clip : public std::enable_shared_from_this<Clip> {
   /// Tells the stage that the tree's shape (which clips, in which order) changed.
   void reshape();
   void boundsInto(const Transform& toStage, Rect& acc, bool& any) const;
+  void setPlaying(bool on);
+  /// Keeps `local_` in line with the placement, turn and scale.
+  void placed();
+  /// Tells the stage that whether the clip plays or has per-frame callbacks may have changed.
+  void activityChanged();
 
   Stage& stage_;
   const Symbol* symbol_;
   const Placement* placement_;  // where the parent's symbol placed it; null for the root
   std::string name_;
+  size_t nameHash_ = 0;  // of name_: child() compares names only where these match
   Clip* parent_ = nullptr;
   bool alive_ = true;
   int orderSlot_ = -1;  // index in the stage's frame-pass order, -1 when not in it
@@ -233,6 +240,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
   std::unordered_map<int, FrameScript> scripts_;
 
   double x_ = 0, y_ = 0, rotation_ = 0, scaleX_ = 1, scaleY_ = 1;
+  Transform local_;  // of the five above, kept as they change: hit tests and bounds read it often
   bool visible_ = true;
   std::optional<Glow> glow_;
   std::optional<TextFieldSpec> textField_;

@@ -26,7 +26,15 @@ ClipPtr Stage::instantiate(const std::string& symbol) {
 ClipPtr Stage::find(std::string_view path) const {
   if (!root_) return nullptr;
   if (path == "root") return root_;
-  return root_->find(path);
+  // Names never change and every change of which clips are where moves the shape on.
+  if (foundShape_ != shape_) {
+    found_.clear();
+    foundShape_ = shape_;
+  }
+  if (auto it = found_.find(path); it != found_.end()) return it->second.lock();
+  ClipPtr c = root_->find(path);
+  found_.emplace(std::string(path), c);
+  return c;
 }
 
 int64_t Stage::frameIntervalUs() const {
@@ -70,9 +78,7 @@ void Stage::advanceTo(int64_t us) {
 bool Stage::atRest() {
   if (!pending_.empty() || clock_.tweening()) return false;
   buildOrder();
-  for (const Clip* c : order_)
-    if (c && ((c->playing_ && c->totalFrames() > 1) || c->hasEnterFrame())) return false;
-  return true;
+  return !plays_.any() && !entersFrame_.any();
 }
 
 int64_t Stage::nextDueUs() {
@@ -82,26 +88,37 @@ int64_t Stage::nextDueUs() {
 
 void Stage::buildOrder() {
   if (orderShape_ == shape_) return;
-  for (Clip* c : order_)
-    if (c) c->orderSlot_ = -1;
+  // Every clip of the old order is in the new one or was destroyed, leaving the order then.
   order_.clear();
+  plays_.clear();
+  entersFrame_.clear();
   if (root_) {
-    std::vector<Clip*> stack{root_.get()};
-    while (!stack.empty()) {
-      Clip* c = stack.back();
-      stack.pop_back();
+    orderStack_.assign(1, root_.get());
+    while (!orderStack_.empty()) {
+      Clip* c = orderStack_.back();
+      orderStack_.pop_back();
       c->orderSlot_ = static_cast<int>(order_.size());
       order_.push_back(c);
+      if (c->playing_ || c->hasEnterFrame()) noteActivity(*c);
       for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
-        stack.push_back(it->get());
+        orderStack_.push_back(it->get());
     }
   }
   orderShape_ = shape_;
 }
 
+void Stage::noteActivity(const Clip& clip) {
+  auto slot = static_cast<size_t>(clip.orderSlot_);
+  plays_.set(slot, clip.playing_ && clip.totalFrames() > 1);
+  entersFrame_.set(slot, clip.hasEnterFrame());
+}
+
 void Stage::leaveOrder(Clip& clip) {
   if (clip.orderSlot_ < 0) return;
-  order_[static_cast<size_t>(clip.orderSlot_)] = nullptr;
+  auto slot = static_cast<size_t>(clip.orderSlot_);
+  order_[slot] = nullptr;
+  plays_.remove(slot);
+  entersFrame_.remove(slot);
   clip.orderSlot_ = -1;
 }
 
@@ -137,18 +154,16 @@ void Stage::framePass() {
   // 2. playheads, parents before children, over the tree as it stood at the start: clips
   // destroyed on the way leave the order, clips made on the way are not in it yet
   buildOrder();
-  // Indexed, as a script may destroy clips (nulling their slots) while the pass goes on.
-  for (size_t i = 0; i < order_.size(); ++i)
-    if (Clip* c = order_[i]; c && c->playing_) c->advance();
+  // By slot, as a script may destroy clips (emptying their slots) while the pass goes on.
+  for (size_t i = plays_.next(0); i != SlotSet::npos; i = plays_.next(i + 1)) order_[i]->advance();
 
   // 3. tweens
   clock_.stepTweens();
 
   // 4. per-frame callbacks
   std::vector<ClipPtr> listeners;
-  for (size_t i = 0; i < order_.size(); ++i)
-    if (Clip* c = order_[i]; c && c->alive() && c->hasEnterFrame())
-      listeners.push_back(c->shared_from_this());
+  for (size_t i = entersFrame_.next(0); i != SlotSet::npos; i = entersFrame_.next(i + 1))
+    listeners.push_back(order_[i]->shared_from_this());
   for (auto& c : listeners) c->runEnterFrame();
 }
 
@@ -183,19 +198,24 @@ bool shapeContains(const Shape& s, Point p) {
 Clip* Stage::deepestAt(Clip& clip, const Transform& parentToStage, double x, double y) const {
   if (!clip.visible()) return nullptr;
   Transform t = parentToStage * clip.localTransform();
-  Point local = t.inverse().apply({x, y});
+  // The point in the clip's own coordinates, worked out only for a clip that looks at it.
+  std::optional<Point> at;
+  auto local = [&] { return at ? *at : *(at = t.inverse().apply({x, y})); };
   if (const auto& box = clip.symbol().clip) {
     const auto& [bx, by, bw, bh] = *box;
-    if (local.x < bx || local.x > bx + bw || local.y < by || local.y > by + bh) return nullptr;
+    Point p = local();
+    if (p.x < bx || p.x > bx + bw || p.y < by || p.y > by + bh) return nullptr;
   }
   const auto& kids = clip.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (Clip* hit = deepestAt(**it, t, x, y)) return hit;
-  if (const auto& tf = clip.textField())
-    if (local.x >= 0 && local.x <= tf->w && local.y >= 0 && local.y <= tf->h) return &clip;
+  if (const auto& tf = clip.textField()) {
+    Point p = local();
+    if (p.x >= 0 && p.x <= tf->w && p.y >= 0 && p.y <= tf->h) return &clip;
+  }
   if (!clip.symbol().pointer) return nullptr;
   for (const Shape& s : clip.symbol().shapes)
-    if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local)) return &clip;
+    if (s.frames.contains(clip.currentFrame()) && shapeContains(s, local())) return &clip;
   return nullptr;
 }
 

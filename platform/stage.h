@@ -27,12 +27,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clip.h"
 #include "platform/clock.h"
 #include "platform/content.h"
 #include "platform/keyed_list.h"
+#include "platform/slot_set.h"
 
 namespace escape {
 
@@ -53,7 +56,8 @@ class Stage {
   ClipPtr instantiate(const std::string& symbol);
   ClipPtr root() const { return root_; }
 
-  /// A clip by dotted path from the root ("root" is the root); null when missing.
+  /// A clip by dotted path from the root ("root" is the root); null when missing. What a path
+  /// names is kept until the tree changes shape, so asking again costs one look-up.
   ClipPtr find(std::string_view path) const;
 
   /// Runs timers, delays and frame passes in time order until `ms` of time have passed.
@@ -112,6 +116,8 @@ class Stage {
 
  private:
   friend class Clip;  // a binding to the shown frame leaves its script pending here
+  /// Files a clip of the order under `plays_` and `entersFrame_` as it stands now.
+  void noteActivity(const Clip& clip);
   void addPending(const ClipPtr& clip);
   void touch() { ++generation_; }
   void reshape() { ++shape_, ++generation_; }
@@ -135,6 +141,18 @@ class Stage {
   uint64_t shape_ = 0;                // grows when clips are added, removed or restacked
   uint64_t orderShape_ = UINT64_MAX;  // the shape `order_` was built for
   std::vector<Clip*> order_;          // preorder of the tree; null where a clip was destroyed
+  std::vector<Clip*> orderStack_;     // buildOrder's, kept for its room
+  // The slots of `order_` whose clips play (on a timeline of more than one frame) and those
+  // with per-frame callbacks, kept by the clips as they change: passes and atRest() visit these
+  // rather than every clip of the tree.
+  SlotSet plays_, entersFrame_;
+  // Stage::find's answers for the shape `foundShape_`.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, std::weak_ptr<Clip>, PathHash, std::equal_to<>> found_;
+  mutable uint64_t foundShape_ = UINT64_MAX;
   Point pointer_;
   std::weak_ptr<Clip> pressed_;
   KeyedList<PointerObserver> observers_;

@@ -9,16 +9,18 @@ std::string spotName(int n) {
 }
 }  // namespace
 
-Runner::Runner(LevelScripts scripts, ScriptHost& host)
-    : scripts_(std::move(scripts)), host_(host) {}
+Runner::Runner(std::shared_ptr<const LevelScripts> scripts, ScriptHost& host)
+    : shared_(std::move(scripts)), scripts_(*shared_), host_(host) {}
 
 std::unique_ptr<ScriptRunner> ScriptRunner_create(const Json& scripts, const std::string& file,
                                                   ScriptHost& host) {
-  return std::make_unique<Runner>(LevelScripts_load(scripts, file), host);
+  return std::make_unique<Runner>(
+      std::make_shared<const LevelScripts>(LevelScripts_load(scripts, file)), host);
 }
 
-std::unique_ptr<ScriptRunner> ScriptRunner_create(const LevelScripts& scripts, ScriptHost& host) {
-  return std::make_unique<Runner>(scripts, host);
+std::unique_ptr<ScriptRunner> ScriptRunner_create(std::shared_ptr<const LevelScripts> scripts,
+                                                  ScriptHost& host) {
+  return std::make_unique<Runner>(std::move(scripts), host);
 }
 
 void Interpreter_setTrace(ScriptRunner& runner, ScriptTrace trace) {

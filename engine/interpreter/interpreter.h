@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/interpreter/script_data.h"
@@ -10,9 +11,10 @@
 
 namespace escape {
 
-/// Builds the interpreter for scripts already read (LevelScripts_load), which may be shared by
-/// every launch of the level.
-std::unique_ptr<ScriptRunner> ScriptRunner_create(const LevelScripts& scripts, ScriptHost& host);
+/// Builds the interpreter for scripts already read (LevelScripts_load), shared by every launch
+/// of the level rather than copied for each.
+std::unique_ptr<ScriptRunner> ScriptRunner_create(std::shared_ptr<const LevelScripts> scripts,
+                                                  ScriptHost& host);
 
 /// Receives the name of every script, click action, delay end and level function as it runs.
 using ScriptTrace = std::function<void(const std::string& name)>;

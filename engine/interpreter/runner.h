@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/interpreter/interpreter.h"
@@ -16,7 +17,8 @@ namespace escape {
 
 class Runner final : public ScriptRunner {
  public:
-  Runner(LevelScripts scripts, ScriptHost& host);
+  /// `scripts` may be shared by every launch of the level.
+  Runner(std::shared_ptr<const LevelScripts> scripts, ScriptHost& host);
 
   void bindSpot(int n, const ClipPtr& clip) override;
   void bindCloseUp(int k) override;
@@ -85,7 +87,8 @@ class Runner final : public ScriptRunner {
   // functions.cpp
   void call(const std::string& name);
 
-  LevelScripts scripts_;
+  std::shared_ptr<const LevelScripts> shared_;
+  const LevelScripts& scripts_;
   ScriptHost& host_;
   std::map<int, ClipPtr> spots_;  // Z_<n>_CLIP
   std::map<int, OrderState> orders_;

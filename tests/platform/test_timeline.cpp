@@ -241,6 +241,51 @@ TEST_F(Timeline, test_pass_order_follows_restacking_and_destruction_on_the_way) 
   EXPECT_EQ(log, (std::vector<std::string>{"late1", "front2", "late2"}));
 }
 
+// Whether a clip plays is read when the pass reaches it: a clip further on in the order that an
+// earlier script sets playing advances on that pass, one it stops does not, and a per-frame
+// callback set on the way runs on that pass. Rest follows play state without the tree changing.
+TEST_F(Timeline, test_a_pass_meets_play_state_changed_on_the_way) {
+  ClipPtr first = stage->instantiate("Player"), second = stage->instantiate("Player"),
+          third = stage->instantiate("Player");
+  for (const ClipPtr& c : {first, second, third}) ClipProbe::addChild(*root, c);
+  second->stop();
+  record(second, {2}, "second");
+  record(third, {2}, "third");
+  first->setFrameScript(2, [&] {
+    log.push_back("first2");
+    second->play();
+    third->stop();
+    third->onEnterFrame("seen", [&] { log.push_back("third enters"); });
+  });
+  stage->framePass();
+  EXPECT_EQ(log, (std::vector<std::string>{"first2", "second2", "third enters"}));
+  first->stop();
+  second->stop();
+  EXPECT_FALSE(stage->atRest());  // the per-frame callback
+  third->offEnterFrame("seen");
+  EXPECT_TRUE(stage->atRest());
+  second->play();
+  EXPECT_FALSE(stage->atRest());
+}
+
+// A path is found as the tree stands at each look-up, also after a look-up of the same path.
+TEST_F(Timeline, test_find_follows_the_tree_as_it_changes) {
+  EXPECT_EQ(stage->find("kid.inner"), nullptr);  // kid lives on frames 2..3
+  root->stopAt(2);
+  ClipPtr kid = stage->find("kid");
+  ASSERT_NE(kid, nullptr);
+  EXPECT_EQ(stage->find("kid.inner"), kid->child("inner"));
+  root->stopAt(4);
+  EXPECT_EQ(stage->find("kid"), nullptr);
+  EXPECT_EQ(stage->find("kid.inner"), nullptr);
+  root->stopAt(3);  // entering the span again makes kid anew
+  ClipPtr again = stage->find("kid");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, kid);
+  EXPECT_EQ(again, root->child("kid"));
+  EXPECT_EQ(stage->find("kid.inner"), again->child("inner"));
+}
+
 // A stage at rest lets frame passes go by without running them; what follows must be what
 // running every one of them gives. The same story is played on a stage kept busy by a per-frame
 // callback, which never rests.
