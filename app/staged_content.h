@@ -6,8 +6,8 @@
 // a fault at once, and the shell's word that a clip may be made soon (MainClass::ContentAhead)
 // brings in the files that making it looks up: on a thread of their own, joining between frames
 // (`Reading::Background`), or there and then (`Reading::AtOnce`). A lookup that misses anyway
-// brings in the file that defines the symbol, there and then. Each file is validated as it joins, as
-// Library_validatePart validates; `escape check` validates the whole (App_loadContent).
+// brings in the file that defines the symbol, there and then. Each file is validated as it joins,
+// as Library_validatePart validates; `escape check` validates the whole (App_loadContent).
 #pragma once
 
 #include <functional>
