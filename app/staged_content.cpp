@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "app/app.h"
 #include "platform/content_index.h"
@@ -25,13 +23,6 @@ Library readFile(const std::string& path) {
   Library part;
   Library_loadFile(part, path);
   return part;
-}
-
-std::string textOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ void StagedContent::loadDir(const std::string& dir) {
   std::vector<File> atOnce;
   std::map<std::string, std::string> definedBy;  // within this directory
   for (const std::string& path : Library_filesOf(dir)) {
-    File f{path, textOf(path)};
+    File f{path, Library_readFile(path)};
     std::optional<ContentOutline> outline;
     try {
       outline = ContentOutline_read(f.text, path);

@@ -119,8 +119,34 @@ void checkTextSize(const std::string& text, const Symbol& s, const std::string& 
                        " bytes, " + std::to_string(kTextMaxLines) + " lines)");
 }
 
-// The text of the content file at `path`; throws ContentError.
-std::string readContentFile(const std::string& path) {
+// The file at `path` read on its own, or nothing when it cannot be read so.
+std::optional<ContentPart> readPart(const std::string& path) {
+  try {
+    return ContentPart_read(Library_readFile(path), path);
+  } catch (const ContentError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether `part`, read on its own, joins `into` as loading its file into it would: it defines
+// no symbol `into` holds.
+bool fits(const Library& into, const ContentPart& part) {
+  return std::none_of(part.lib.symbols.begin(), part.lib.symbols.end(),
+                      [&](const auto& s) { return into.symbols.count(s.first) > 0; });
+}
+
+void join(Library& into, ContentPart& part) {
+  if (part.frameRate) into.frameRate = part.lib.frameRate;
+  if (part.stage) into.stageWidth = part.lib.stageWidth, into.stageHeight = part.lib.stageHeight;
+  if (part.root) into.root = part.lib.root;
+  if (part.font) into.fontPath = part.lib.fontPath;
+  for (auto& [name, sound] : part.lib.sounds) into.sounds[name] = std::move(sound);
+  into.symbols.merge(part.lib.symbols);
+}
+
+}  // namespace
+
+std::string Library_readFile(const std::string& path) {
   // Opened without blocking and read only when it is a regular file: a FIFO or a device named
   // as content would otherwise hang the load or never end.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -146,35 +172,8 @@ std::string readContentFile(const std::string& path) {
   return text;
 }
 
-// The file at `path` read on its own, or nothing when it cannot be read so.
-std::optional<ContentPart> readPart(const std::string& path) {
-  try {
-    return ContentPart_read(readContentFile(path), path);
-  } catch (const ContentError&) {
-    return std::nullopt;
-  }
-}
-
-// Whether `part`, read on its own, joins `into` as loading its file into it would: it defines
-// no symbol `into` holds.
-bool fits(const Library& into, const ContentPart& part) {
-  return std::none_of(part.lib.symbols.begin(), part.lib.symbols.end(),
-                      [&](const auto& s) { return into.symbols.count(s.first) > 0; });
-}
-
-void join(Library& into, ContentPart& part) {
-  if (part.frameRate) into.frameRate = part.lib.frameRate;
-  if (part.stage) into.stageWidth = part.lib.stageWidth, into.stageHeight = part.lib.stageHeight;
-  if (part.root) into.root = part.lib.root;
-  if (part.font) into.fontPath = part.lib.fontPath;
-  for (auto& [name, sound] : part.lib.sounds) into.sounds[name] = std::move(sound);
-  into.symbols.merge(part.lib.symbols);
-}
-
-}  // namespace
-
 void Library_loadFile(Library& into, const std::string& path) {
-  Library_loadText(into, readContentFile(path), path);
+  Library_loadText(into, Library_readFile(path), path);
 }
 
 void Library_loadText(Library& into, const std::string& text, const std::string& path) {

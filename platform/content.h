@@ -118,6 +118,9 @@ struct Library {
   const Symbol& at(const std::string& name) const;
 };
 
+/// The text of the content file at `path`, read only when it is a regular file (a FIFO or a
+/// device would hang the read or never end); throws ContentError.
+std::string Library_readFile(const std::string& path);
 /// Loads one library file into `into` (no cross-file validation); throws ContentError.
 void Library_loadFile(Library& into, const std::string& path);
 /// The same for JSON text; `path` names it in messages and anchors relative sound files.

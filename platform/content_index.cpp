@@ -46,12 +46,18 @@ class Skimmer {
   // A string, decoded; the cursor on its opening quote.
   std::string string() {
     expect('"');
-    size_t start = i_;
-    bool escaped = false;
-    for (; i_ < s_.size() && s_[i_] != '"'; ++i_)
-      if (s_[i_] == '\\') escaped = true, ++i_;
-    if (i_ >= s_.size()) fail();
-    ++i_;
+    const size_t start = i_;
+    // The closing quote is the first one not escaped: one after an even run of backslashes.
+    for (;;) {
+      const void* quote = std::memchr(s_.data() + i_, '"', s_.size() - i_);
+      if (!quote) fail();
+      i_ = static_cast<size_t>(static_cast<const char*>(quote) - s_.data());
+      size_t before = i_;
+      while (before > start && s_[before - 1] == '\\') --before;
+      ++i_;
+      if ((i_ - 1 - before) % 2 == 0) break;
+    }
+    const bool escaped = std::memchr(s_.data() + start, '\\', i_ - 1 - start) != nullptr;
     if (!escaped) return s_.substr(start, i_ - 1 - start);
     try {
       return nlohmann::json::parse(s_.begin() + static_cast<long>(start) - 1,
