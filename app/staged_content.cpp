@@ -129,7 +129,7 @@ void StagedContent::ahead(const std::string& path, bool now) {
       if (!p.symbol.empty() && p.frames.contains(1)) want(p.symbol, now);
   };
   auto loaded = [&](const std::string& name) -> const Symbol* {
-    auto it = library_->symbols.find(name);  // no lookup that would bring in the rest
+    auto it = library_->symbols.find(name);  // not a lookup, which would bring it in
     return it == library_->symbols.end() ? nullptr : &it->second;
   };
   const Symbol* at = loaded(library_->root);
@@ -155,10 +155,6 @@ void StagedContent::poll() {
         h.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       join(i, h.reading.get());
   }
-}
-
-void StagedContent::finish() {
-  for (size_t i = 0; i < held_.size(); ++i) request(i, true);
 }
 
 void StagedContent::onJoin(std::function<void(Library&)> f) {

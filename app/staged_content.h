@@ -48,8 +48,6 @@ class StagedContent {
   /// Joins the files read in the background that are ready; throws the ContentError of a faulty
   /// one.
   void poll();
-  /// Brings in every file still held back, waiting for those being read; throws ContentError.
-  void finish();
   /// Runs `f` on the library now and again after every file joins (to adapt what joins).
   void onJoin(std::function<void(Library&)> f);
 

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/content.h"
+#include "platform/json_stream.h"
 
 namespace escape {
 
@@ -60,10 +59,9 @@ class Skimmer {
     const bool escaped = std::memchr(s_.data() + start, '\\', i_ - 1 - start) != nullptr;
     if (!escaped) return s_.substr(start, i_ - 1 - start);
     try {
-      return nlohmann::json::parse(s_.begin() + static_cast<long>(start) - 1,
-                                   s_.begin() + static_cast<long>(i_))
-          .get<std::string>();
-    } catch (const nlohmann::json::exception&) {
+      return std::string(
+          JsonStream(std::string_view(s_).substr(start - 1, i_ - start + 1)).string());
+    } catch (const JsonSyntaxError&) {
       fail();
     }
   }

@@ -298,25 +298,24 @@ TEST_F(PartedContent, test_later_directories_replace_what_room_files_define) {
   EXPECT_EQ(c.library().symbols.at("Holder").file, dir / "over/b.json");
   c.ahead("G.r1");
   EXPECT_EQ(held(c), "Holder R Room1");
-  c.finish();
   EXPECT_EQ(c.library().at("Room1").frames, 5);
   EXPECT_EQ(c.library().at("Room1").file, dir / "over/a.json");
   EXPECT_TRUE(c.library().find("R1_a"));
 }
 
-// The game's own assets: the two steps give the library App_loadContent gives.
+// The game's own assets: read in parts, as they are looked up, they give the library
+// App_loadContent gives.
 TEST(StagedContent, test_the_assets_staged_are_the_assets_loaded_at_once) {
   StagedContent staged({settings::kAssetsDir}, StagedContent::Reading::AtOnce);
   EXPECT_FALSE(staged.library().symbols.empty());
-  staged.finish();
   std::unique_ptr<Library> whole = App_loadContent({});
-  ASSERT_EQ(staged.library().symbols.size(), whole->symbols.size());
   for (const auto& [name, s] : whole->symbols) {
     const Symbol* t = staged.library().find(name);
     ASSERT_TRUE(t) << name;
     EXPECT_EQ(t->file, s.file);
     EXPECT_EQ(t->children.size(), s.children.size()) << name;
   }
+  ASSERT_EQ(staged.library().symbols.size(), whole->symbols.size());
   EXPECT_EQ(staged.library().sounds.size(), whole->sounds.size());
   EXPECT_EQ(staged.library().root, whole->root);
   EXPECT_EQ(staged.library().fontPath, whole->fontPath);
